@@ -1,0 +1,58 @@
+#include "administration/frmq.h"
+
+#include "administration/sheettext.h"
+#include "store/recordset.h"
+#include "ui/fieldbinding.h"
+#include "ui/storeerror.h"
+#include "ui/twips.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QLineEdit>
+#include <QPdfDocument>
+#include <QPdfView>
+
+FrmQ::FrmQ(QWidget *parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("FrmQ"));
+    setWindowTitle(SheetText::QuestionSheetCaption);
+    setWindowModality(Qt::ApplicationModal);
+    setFixedSize(twips(10365), twips(9045));
+
+    Adodc1 = new RecordSet(QStringLiteral("Adodc1"), QStringLiteral("Theme"), this);
+    Text1 = new QLineEdit(this);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->hide();
+    FieldBinding::bind(Text1, Adodc1, QStringLiteral("TH"));
+
+    m_document = new QPdfDocument(this);
+    WebBrowser1 = new QPdfView(this);
+    WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
+    WebBrowser1->setGeometry(twipsRect(180, 300, 9855, 8355));
+    WebBrowser1->setPageMode(QPdfView::PageMode::MultiPage);
+    WebBrowser1->setZoomMode(QPdfView::ZoomMode::FitToWidth);
+
+    Form_Load();
+}
+
+QString FrmQ::sheetPath()
+{
+    // Joined as written, so a program in the root folder gives "//qu.pdf", which still names the file.
+    return QDir::currentPath() + QStringLiteral("/qu.pdf");
+}
+
+// Load: in its place and theme, the question sheet in the viewer.
+void FrmQ::Form_Load()
+{
+    StoreSucceeded(this, Adodc1->open(), *Adodc1);
+    move(twipsPoint(2340, 200));
+    ApplyTheme(this, Skin1, Text1);
+    m_document->load(sheetPath());
+    WebBrowser1->setDocument(m_document);
+}
+
+void FrmQ::closeEvent(QCloseEvent *event)
+{
+    emit closed();
+    event->accept();
+}
