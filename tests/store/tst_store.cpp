@@ -1,4 +1,5 @@
 #include "store/database.h"
+#include "store/storeaddress.h"
 #include "support/programfolder.h"
 #include "store/recordset.h"
 #include "store/transaction.h"
@@ -8,7 +9,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -549,6 +552,55 @@ private slots:
             QVERIFY(transaction.commit());
         }
         QCOMPARE(rows(folder, QStringLiteral("Answer")), 2);
+    }
+
+    // A server's address is read whole or refused with its reason; a password never is taken.
+    void serverAddressesAreReadOrRefused_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("shown");  // empty: refused
+        QTest::newRow("all parts") << QStringLiteral("postgresql://clinic@db.quorvel.example:5433/quorvel?sslmode=verify-full")
+                                   << QStringLiteral("postgresql://clinic@db.quorvel.example:5433/quorvel");
+        QTest::newRow("default port, no user") << QStringLiteral("postgres://db.quorvel.example/quorvel")
+                                               << QStringLiteral("postgresql://db.quorvel.example:5432/quorvel");
+        QTest::newRow("socket folder") << QStringLiteral("postgresql://clinic@localhost/quorvel?host=/run/postgresql")
+                                       << QStringLiteral("postgresql://clinic@[/run/postgresql]:5432/quorvel");
+        QTest::newRow("password") << QStringLiteral("postgresql://clinic:secret@db.quorvel.example/quorvel") << QString();
+        QTest::newRow("no database") << QStringLiteral("postgresql://db.quorvel.example/") << QString();
+        QTest::newRow("unknown sslmode") << QStringLiteral("postgresql://db.quorvel.example/q?sslmode=maybe") << QString();
+        QTest::newRow("unknown setting") << QStringLiteral("postgresql://db.quorvel.example/q?timeout=1") << QString();
+        QTest::newRow("another scheme") << QStringLiteral("mysql://db.quorvel.example/q") << QString();
+    }
+    void serverAddressesAreReadOrRefused()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, shown);
+        Store::ServerAddress address;
+        QString error;
+        QCOMPARE(Store::parseServerUrl(url, &address, &error), !shown.isEmpty());
+        if (shown.isEmpty())
+            QVERIFY(!error.isEmpty() && !error.contains(QLatin1String("secret")));
+        else
+            QCOMPARE(address.shown(), shown);
+    }
+
+    // --database wins over quorvel.conf; without either the program keeps its file.
+    void storeIsChosenByOptionThenConfiguration()
+    {
+        QTemporaryDir folder;
+        QString url;
+        QString error;
+        QVERIFY(Store::configuredServerUrl({QStringLiteral("quorvel")}, folder.path(), &url, &error));
+        QVERIFY(url.isEmpty());
+        QSettings(folder.filePath(QStringLiteral("quorvel.conf")), QSettings::IniFormat)
+            .setValue(QStringLiteral("store/url"), QStringLiteral("postgresql://a.quorvel.example/one"));
+        QVERIFY(Store::configuredServerUrl({QStringLiteral("quorvel")}, folder.path(), &url, &error));
+        QCOMPARE(url, QStringLiteral("postgresql://a.quorvel.example/one"));
+        QVERIFY(Store::configuredServerUrl({QStringLiteral("quorvel"), QStringLiteral("--database"),
+                                            QStringLiteral("postgresql://b.quorvel.example/two")},
+                                           folder.path(), &url, &error));
+        QCOMPARE(url, QStringLiteral("postgresql://b.quorvel.example/two"));
+        QVERIFY(!Store::configuredServerUrl({QStringLiteral("quorvel"), QStringLiteral("--database")}, folder.path(), &url, &error));
     }
 };
 
