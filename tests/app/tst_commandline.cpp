@@ -145,7 +145,10 @@ private slots:
     {
         QTest::addColumn<QString>("url");
         QTest::addColumn<QString>("named");
-        QTest::newRow("not an address") << "db.clinic.example" << "not a postgresql:// address: db.clinic.example";
+        QTest::newRow("not an address") << "db.clinic.example" << "(باید با postgresql:// آغاز شود): db.clinic.example";
+        QTest::newRow("malformed, with a password") << "postgresql://quorvel:s3cret@[db.clinic.example/q?sslmode=no" << ".pgpass";
+        QTest::newRow("unknown parameter, password in the query")
+            << "postgresql://quorvel@/q?host=/nonexistent-quorvel-socket&password=s3cret&colour=red" << ".pgpass";
         QTest::newRow("a password in it") << "postgresql://quorvel:secret@localhost/quorvel" << "~/.pgpass";
         QTest::newRow("no server there") << "postgresql://quorvel@localhost/quorvel?host=/nonexistent-quorvel-socket"
                                          << "postgresql://quorvel@[/nonexistent-quorvel-socket]:5432/quorvel";
@@ -163,6 +166,7 @@ private slots:
         };
         const ProgramRun first = run(folder, spellings.first());
         QVERIFY2(first.status == 1 && first.errors.contains(named), qPrintable(first.errors));
+        QVERIFY2(!(first.errors + first.output).contains(QLatin1String("s3cret")), qPrintable(first.errors));
         for (const QStringList &arguments : spellings) {
             const ProgramRun refused = run(folder, arguments);
             QVERIFY2(refused.status == first.status && refused.errors == first.errors,

@@ -14,6 +14,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include <sys/stat.h>
 
@@ -609,34 +610,114 @@ private slots:
         QCOMPARE(rows(folder, QStringLiteral("Answer")), 2);
     }
 
-    // A server's address is read whole or refused with its reason; a password never is taken.
+    // Addresses in the forms libpq's documentation gives, read whole or
+    // refused by the part at fault; a password never is taken nor shown.
     void serverAddressesAreReadOrRefused_data()
     {
         QTest::addColumn<QString>("url");
         QTest::addColumn<QString>("shown");  // empty: refused
-        QTest::newRow("all parts") << QStringLiteral("postgresql://clinic@db.quorvel.example:5433/quorvel?sslmode=verify-full")
-                                   << QStringLiteral("postgresql://clinic@db.quorvel.example:5433/quorvel");
-        QTest::newRow("default port, no user") << QStringLiteral("postgres://db.quorvel.example/quorvel")
-                                               << QStringLiteral("postgresql://db.quorvel.example:5432/quorvel");
-        QTest::newRow("socket folder") << QStringLiteral("postgresql://clinic@localhost/quorvel?host=/run/postgresql")
-                                       << QStringLiteral("postgresql://clinic@[/run/postgresql]:5432/quorvel");
-        QTest::newRow("password") << QStringLiteral("postgresql://clinic:secret@db.quorvel.example/quorvel") << QString();
-        QTest::newRow("no database") << QStringLiteral("postgresql://db.quorvel.example/") << QString();
-        QTest::newRow("unknown sslmode") << QStringLiteral("postgresql://db.quorvel.example/q?sslmode=maybe") << QString();
-        QTest::newRow("unknown setting") << QStringLiteral("postgresql://db.quorvel.example/q?timeout=1") << QString();
-        QTest::newRow("another scheme") << QStringLiteral("mysql://db.quorvel.example/q") << QString();
+        QTest::addColumn<QString>("named");  // what the refusal names
+        const auto read = [](const char *name, const char *url, const char *shown) {
+            QTest::newRow(name) << QString::fromUtf8(url) << QString::fromUtf8(shown) << QString();
+        };
+        const auto refused = [](const char *name, const char *url, const char *named) {
+            QTest::newRow(name) << QString::fromUtf8(url) << QString() << QString::fromUtf8(named);
+        };
+        read("all parts", "postgresql://clinic@db.quorvel.example:5433/quorvel?sslmode=verify-full",
+             "postgresql://clinic@db.quorvel.example:5433/quorvel");
+        read("other scheme name, default port", "postgres://db.quorvel.example/quorvel",
+             "postgresql://db.quorvel.example:5432/quorvel");
+        read("nothing but the scheme", "postgresql://", "postgresql://[/var/run/postgresql]:5432/");
+        read("host only", "postgresql://localhost", "postgresql://localhost:5432/");
+        read("socket folder in the query", "postgresql://clinic@localhost/quorvel?host=/run/postgresql",
+             "postgresql://clinic@[/run/postgresql]:5432/quorvel");
+        read("host and port in the query", "postgresql://clinic@/quorvel?host=/run/postgresql&port=5433",
+             "postgresql://clinic@[/run/postgresql]:5433/quorvel");
+        read("empty authority", "postgresql:///mydb?host=localhost&port=5433", "postgresql://localhost:5433/mydb");
+        read("socket folder percent-encoded", "postgresql://%2Fvar%2Flib%2Fpostgresql/dbname",
+             "postgresql://[/var/lib/postgresql]:5432/dbname");
+        read("IPv6", "postgresql://[2001:db8::1234]:5433/database", "postgresql://[2001:db8::1234]:5433/database");
+        read("several hosts", "postgresql://host1:123,host2:456/somedb?target_session_attrs=any&application_name=myapp",
+             "postgresql://host1:123,host2:456/somedb");
+        read("user and dbname in the query", "postgresql://db.quorvel.example?user=other&dbname=otherdb&connect_timeout=10",
+             "postgresql://other@db.quorvel.example:5432/otherdb");
+        read("certificates", "postgresql://db.quorvel.example/q?sslmode=verify-ca&sslrootcert=/etc/ca.crt&sslcert=/c.crt&sslkey=/c.key",
+             "postgresql://db.quorvel.example:5432/q");
+        refused("password", "postgresql://clinic:secret@db.quorvel.example/quorvel", ".pgpass");
+        refused("password in the query", "postgresql://db.quorvel.example/quorvel?password=secret", ".pgpass");
+        refused("unknown sslmode", "postgresql://db.quorvel.example/q?sslmode=maybe", "sslmode");
+        refused("unknown parameter", "postgresql://db.quorvel.example/q?timeout=1", "timeout");
+        refused("port out of range", "postgresql://db.quorvel.example:99999/q", "port");
+        refused("ports and hosts unmatched", "postgresql://h1,h2,h3/q?port=1,2", "port");
+        refused("unknown session kind", "postgresql://h1/q?target_session_attrs=sometimes", "target_session_attrs");
+        refused("unclosed IPv6", "postgresql://clinic:secret@[2001:db8::1/q", ".pgpass");
+        refused("another scheme", "mysql://db.quorvel.example/q", "mysql://db.quorvel.example/q");
     }
     void serverAddressesAreReadOrRefused()
     {
         QFETCH(QString, url);
         QFETCH(QString, shown);
+        QFETCH(QString, named);
         Store::ServerAddress address;
         QString error;
         QCOMPARE(Store::parseServerUrl(url, &address, &error), !shown.isEmpty());
         if (shown.isEmpty())
-            QVERIFY(!error.isEmpty() && !error.contains(QLatin1String("secret")));
+            QVERIFY2(error.contains(named) && !error.contains(QLatin1String("secret")), qPrintable(error));
         else
             QCOMPARE(address.shown(), shown);
+    }
+
+    void passwordsAreTakenOutOfShownAddresses_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("in the authority") << "postgresql://clinic:s3cret@[db/x" << "postgresql://clinic:***@[db/x";
+        QTest::newRow("in the query") << "postgresql://db/x?password=s3cret&sslmode=require"
+                                      << "postgresql://db/x?password=***&sslmode=require";
+        QTest::newRow("as a keyword") << "host=db password='s3 cret' dbname=x" << "host=db password=*** dbname=x";
+        QTest::newRow("none") << "postgresql://clinic@db/x" << "postgresql://clinic@db/x";
+    }
+    void passwordsAreTakenOutOfShownAddresses()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, shown);
+        QCOMPARE(Store::withoutPassword(url), shown);
+    }
+
+    // On the test server: each form of address reaches the same database.
+    void addressFormsOpenTheTestServer_data()
+    {
+        QTest::addColumn<QString>("form");  // DIR: the socket folder, DB: the database
+        QTest::newRow("host in the query") << "postgresql://quorvel@localhost/DB?host=DIR";
+        QTest::newRow("empty authority") << "postgresql:///DB?host=DIR&user=quorvel";
+        QTest::newRow("host and port in the query") << "postgresql://quorvel@/DB?host=DIR&port=5432";
+        QTest::newRow("percent-encoded socket folder") << "postgresql://quorvel@ENCODED/DB";
+        QTest::newRow("several hosts, the first away") << "postgresql://quorvel@/DB?host=/nonexistent-quorvel,DIR&port=5432,5432";
+        QTest::newRow("parameters") << "postgresql://quorvel@/DB?host=DIR&connect_timeout=5&application_name=desk2"
+                                       "&sslmode=disable&target_session_attrs=read-write";
+        QTest::newRow("dbname and user in the query") << "postgresql://?host=DIR&dbname=DB&user=quorvel";
+    }
+    void addressFormsOpenTheTestServer()
+    {
+        if (!ProgramFolder::onServer())
+            QSKIP("runs against the test server only");
+        QFETCH(QString, form);
+        ProgramFolder folder;
+        QVERIFY2(folder.isValid(), qPrintable(folder.error()));
+        const QString dir = qEnvironmentVariable("QUORVEL_TEST_SERVER_DIR");
+        const QString database = folder.serverUrl().section(u'/', 3).section(u'?', 0, 0);
+        const QString url = QString(form)
+                                .replace(QStringLiteral("ENCODED"), QString::fromLatin1(QUrl::toPercentEncoding(dir)))
+                                .replace(QStringLiteral("DIR"), dir)
+                                .replace(QStringLiteral("DB"), database);
+        Store::ServerAddress address;
+        QString error;
+        QVERIFY2(Store::parseServerUrl(url, &address, &error), qPrintable(url + QStringLiteral(": ") + error));
+        const Store::OpenResult opened = Store::openServerDatabase(address);
+        QVERIFY2(opened.status == Store::OpenStatus::Opened, qPrintable(url + QStringLiteral(": ") + opened.detail));
+        QSqlQuery query(Store::database());
+        QVERIFY(query.exec(QStringLiteral("SELECT current_database()")) && query.next());
+        QCOMPARE(query.value(0).toString(), database);
     }
 
     // --database wins over quorvel.conf; without either the program keeps its file.
