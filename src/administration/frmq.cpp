@@ -4,6 +4,8 @@
 
 #include "administration/sheettext.h"
 #include "store/recordset.h"
+#include "ui/skinlabel.h"
+#include "ui/taborder.h"
 #include "ui/storeerror.h"
 #include "ui/twips.h"
 #include "ui/windowkeys.h"
@@ -35,6 +37,8 @@ FrmQ::FrmQ(QWidget *parent) : QWidget(parent, Qt::Window)
     WebBrowser1->setZoomMode(QPdfView::ZoomMode::FitToWidth);
 
     Form_Load();
+    OrderTabsByPlace(this);
+    SkinLabel::nameBoxesByPlace(this);
 }
 
 QString FrmQ::sheetPath()

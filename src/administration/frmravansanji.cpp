@@ -2,6 +2,7 @@
 
 #include "administration/sheettext.h"
 #include "store/recordset.h"
+#include "ui/taborder.h"
 #include "ui/fonts.h"
 #include "ui/skinlabel.h"
 #include "ui/storeerror.h"
@@ -86,6 +87,8 @@ Frmravansanji::Frmravansanji(QWidget *parent) : QWidget(parent, Qt::Window)
     connect(Command1, &QPushButton::clicked, this, &QWidget::close);
 
     Form_Load();
+    OrderTabsByPlace(this);
+    SkinLabel::nameBoxesByPlace(this);
 }
 
 QString Frmravansanji::introductionText()

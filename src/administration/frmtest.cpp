@@ -3,6 +3,7 @@
 #include "questionnaire/answerkey.h"
 
 #include "administration/administrationtext.h"
+#include "ui/taborder.h"
 #include "ui/digitsonly.h"
 #include "ui/fieldbinding.h"
 #include "ui/fonts.h"
@@ -15,6 +16,7 @@
 #include "ui/subjectdetails.h"
 #include "ui/textchecks.h"
 #include "ui/twips.h"
+#include "ui/windowkeys.h"
 
 #include <QButtonGroup>
 #include <QFrame>
@@ -53,6 +55,7 @@ FrmTest::FrmTest(QWidget *parent) : QDialog(parent)
     buildSubjectFrame();
     buildItemControls();
     buildButtons();
+    PressButtonsWithEnter();
 
     m_theme = std::make_unique<WindowTheme>(this, Adodc1, QStringLiteral("Text2"));
     Text2 = m_theme->box();
@@ -63,6 +66,8 @@ FrmTest::FrmTest(QWidget *parent) : QDialog(parent)
     addHiddenBox(QStringLiteral("Text17"), Adodc6, QStringLiteral("code"));
 
     Form_Load();
+    OrderTabsByPlace(this);
+    SkinLabel::nameBoxesByPlace(this);
 }
 
 QLineEdit *FrmTest::addHiddenBox(const QString &name, RecordSet *recordSet, const QString &field)
@@ -168,7 +173,12 @@ void FrmTest::buildItemControls()
         option->setFont(nazaninFont(12, true));
         // Light peach and light orange on every theme, with dark text, and a
         // round mark drawn in the text's colour so that it stands out as well.
-        option->setStyleSheet(QStringLiteral("QRadioButton { background: %1; color: #2b1a08; border-radius: 4px; padding: 0 4px; }"
+        // The chosen answer is framed solid; a focused one not chosen only dashed,
+        // so that focus never passes for a choice.
+        option->setStyleSheet(QStringLiteral("QRadioButton { background: %1; color: #2b1a08; border: 2px solid transparent;"
+                                             " border-radius: 4px; padding: 0 2px; }"
+                                             "QRadioButton:focus { border: 2px dashed #2b1a08; }"
+                                             "QRadioButton:checked, QRadioButton:checked:focus { border: 2px solid #2b1a08; }"
                                              "QRadioButton::indicator { width: 11px; height: 11px; border: 1px solid #5a3a12;"
                                              " border-radius: 6px; background: #fffaf2; }"
                                              "QRadioButton::indicator:checked { background: qradialgradient(cx:0.5, cy:0.5,"
@@ -176,6 +186,7 @@ void FrmTest::buildItemControls()
                                              " stop:1 #fffaf2); }")
                                   .arg(QLatin1String(entry.colour)));
         m_options->addButton(option, entry.value);
+        option->installEventFilter(this);
         const int value = entry.value;
         connect(option, &QRadioButton::toggled, this, [this, value](bool checked) {
             if (checked)
@@ -211,9 +222,65 @@ void FrmTest::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape) {
         event->accept();
+        ShowSelfClosingMessage(this, howToLeave(), 4000);
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+QString FrmTest::howToLeave() const
+{
+    QString buttons = QStringLiteral("«%1»").arg(AdministrationText::Command2Caption);
+    if (Command5->isVisible())
+        buttons = QStringLiteral("«%1» یا %2").arg(AdministrationText::Command5Caption, buttons);
+    return QStringLiteral("کلید Escape آزمون را نمی‌بندد تا پاسخی از دست نرود. برای بیرون رفتن از آزمون، %1 را بزنید.")
+        .arg(buttons);
+}
+
+// On the answers the arrow keys move the choice itself, not only the focus,
+// and the digits 1 to 4 choose the answer at that place from the top.
+bool FrmTest::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress || !m_options->buttons().contains(qobject_cast<QAbstractButton *>(watched)))
+        return QDialog::eventFilter(watched, event);
+    const auto *key = static_cast<QKeyEvent *>(event);
+    const QList<QRadioButton *> order{Option1, Option2, Option3, Option4};
+    const int chosen = order.indexOf(qobject_cast<QRadioButton *>(m_options->checkedButton()));
+    int place = -1;
+    switch (key->key()) {
+    case Qt::Key_Down:
+    case Qt::Key_Left:  // the next answer in right-to-left reading
+        place = chosen < 0 ? 0 : qMin(chosen + 1, int(order.size()) - 1);
+        break;
+    case Qt::Key_Up:
+    case Qt::Key_Right:
+        place = chosen < 0 ? int(order.size()) - 1 : qMax(chosen - 1, 0);
+        break;
+    default: {
+        // Persian and Latin digits alike, from the row above the letters or the keypad.
+        const QString text = key->text();
+        if (text.size() == 1 && text.at(0).isDigit() && key->modifiers() == (key->modifiers() & Qt::KeypadModifier)) {
+            const int digit = text.at(0).digitValue();
+            if (digit >= 1 && digit <= int(order.size()))
+                place = digit - 1;
+        }
+        break;
+    }
+    }
+    if (place < 0)
+        return QDialog::eventFilter(watched, event);
+    order.at(place)->setChecked(true);
+    order.at(place)->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+void FrmTest::focusAnswers()
+{
+    QAbstractButton *target = m_options->checkedButton();
+    if (!target)
+        target = Option1;
+    if (target->isVisible())
+        target->setFocus(Qt::OtherFocusReason);
 }
 
 // Load: the title, instructions, note and scale, before the subject starts.
@@ -259,10 +326,10 @@ void FrmTest::Command1_Click()
         shown->show();
     Text6->setText(QStringLiteral("0"));
     CmdBack->show();
-    Text1->setFocus();
     Command1->hide();
     Command5->show();
     Text6->setText(QStringLiteral("1"));
+    focusAnswers();
 }
 
 double FrmTest::itemValue() const
@@ -357,6 +424,7 @@ void FrmTest::CmdNext_Click()
     if (!commit(Adodc2))
         return;
     Text6->setText(QString::number(qint64(itemValue()) + 1));
+    focusAnswers();
 }
 
 // Back: store the answers, then the item before.
@@ -365,6 +433,7 @@ void FrmTest::CmdBack_Click()
     if (!commit(Adodc2))
         return;
     Text6->setText(QString::number(qint64(itemValue()) - 1));
+    focusAnswers();
 }
 
 // Exit: answers chosen since the last commit, and edits of the details, are dropped.

@@ -35,7 +35,9 @@ public:
 
 protected:
     // Escape does not close the window: answers would be lost without a word.
+    // It says instead which buttons leave the test.
     void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildIntroduction();
@@ -54,6 +56,8 @@ private:
     void Text6_Change();
     void MarkChosenOption();
     void displayItem(int item);
+    void focusAnswers();
+    QString howToLeave() const;
     double itemValue() const;
     bool commit(RecordSet *recordSet);
     bool refreshAll();

@@ -3,6 +3,8 @@
 #include "app/aboutcolours.h"
 #include "app/abouttext.h"
 #include "app/rolllabel.h"
+#include "ui/skinlabel.h"
+#include "ui/taborder.h"
 #include "ui/fonts.h"
 #include "ui/panels.h"
 #include "ui/twips.h"
@@ -135,6 +137,8 @@ About::About(QWidget *parent) : QWidget(parent, Qt::Window)
 
     loadAsDrawn();
     Form_Load();
+    OrderTabsByPlace(this);
+    SkinLabel::nameBoxesByPlace(this);
 }
 
 // The window as drawn: labels in place and in the highlight-text colour, the

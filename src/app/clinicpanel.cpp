@@ -2,6 +2,7 @@
 
 #include "app/settingstext.h"
 #include "store/recordset.h"
+#include "ui/taborder.h"
 #include "ui/fieldbinding.h"
 #include "ui/fonts.h"
 #include "ui/panels.h"
@@ -60,6 +61,8 @@ ClinicPanel::ClinicPanel(RecordSet *settings, QWidget *parent) : QFrame(parent),
     // Cancel stores nothing and undoes nothing: the next read of the row shows what is stored.
     connect(cancel, &QPushButton::clicked, this, &QWidget::hide);
     hide();
+    OrderTabsByPlace(this);
+    SkinLabel::nameBoxesByPlace(this);
 }
 
 void ClinicPanel::open()

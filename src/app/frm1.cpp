@@ -22,7 +22,9 @@
 #include "ui/selfclosingmessage.h"
 #include "ui/skinlabel.h"
 #include "ui/storeerror.h"
+#include "ui/taborder.h"
 #include "ui/twips.h"
+#include "ui/windowkeys.h"
 
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -76,6 +78,8 @@ Frm1::Frm1(TestLauncher *launcher, QWidget *parent)
     Picture1->setCursor(Qt::PointingHandCursor);
     Picture1->setToolTip(Frm1Text::Picture1ToolTip);
     connect(Picture1, &PictureBox::clicked, this, &Frm1::Picture1_Click);
+    Picture1->makeButton(QStringLiteral("ورود به سایت سازنده"), QColor());
+    connect(Picture1, &PictureBox::activated, this, &Frm1::Picture1_Click);
 
     m_theme = std::make_unique<WindowTheme>(this, Adodc1, QStringLiteral("Text1"), this, QStringLiteral("1"),
                                             twipsRect(0, 180, 375, 315));
@@ -88,6 +92,10 @@ Frm1::Frm1(TestLauncher *launcher, QWidget *parent)
 
     FieldBinding::bind(Text10, Adodc4, QStringLiteral("Code"));
 
+    KeepOwnTabOrder(Frame10);
+    OrderTabsByPlace(this);
+    SkinLabel::nameBoxesByPlace(this);
+    PressButtonsWithEnter();
     Form_Load();
 }
 
@@ -151,6 +159,9 @@ void Frm1::buildPanels()
 {
     Frame6 = new ThemeListPanel(this);
     connect(Frame6, &ThemeListPanel::themeChosen, this, &Frm1::ThemeButton_Click);
+    // The open list stands over the web banner's middle: the banner steps
+    // aside rather than show cut in two.
+    connect(Frame6, &ThemeListPanel::shownChanged, Picture1, [this](bool shown) { Picture1->setVisible(!shown); });
     Frame9 = new ClinicPanel(Adodc1, this);
     Text2 = Frame9->nameBox();
     connect(Text2, &QLineEdit::textChanged, this, &Frm1::Text2_Change);

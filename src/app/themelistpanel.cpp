@@ -1,6 +1,8 @@
 #include "app/themelistpanel.h"
 
 #include "app/settingstext.h"
+#include "ui/skinlabel.h"
+#include "ui/taborder.h"
 #include "ui/fonts.h"
 #include "ui/panels.h"
 #include "ui/twips.h"
@@ -52,6 +54,20 @@ ThemeListPanel::ThemeListPanel(QWidget *parent) : QFrame(parent)
                                   twipsRect(720, 6900, 1185, 435));
     connect(exit, &QPushButton::clicked, this, &QWidget::hide);
     hide();
+    OrderTabsByPlace(this);
+    SkinLabel::nameBoxesByPlace(this);
+}
+
+void ThemeListPanel::showEvent(QShowEvent *event)
+{
+    QFrame::showEvent(event);
+    emit shownChanged(true);
+}
+
+void ThemeListPanel::hideEvent(QHideEvent *event)
+{
+    QFrame::hideEvent(event);
+    emit shownChanged(false);
 }
 
 void ThemeListPanel::open()

@@ -15,4 +15,10 @@ public:
 
 signals:
     void themeChosen(int theme);
+    // The panel came into view or went out of it.
+    void shownChanged(bool shown);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 };

@@ -9,6 +9,7 @@
 #include "causes/causes.h"
 #include "store/database.h"
 #include "store/recordset.h"
+#include "ui/taborder.h"
 #include "ui/clock.h"
 #include "ui/fieldbinding.h"
 #include "ui/fonts.h"
@@ -126,6 +127,8 @@ Frmbackup::Frmbackup(QWidget *parent) : QWidget(parent, Qt::Window)
     connect(Command2, &QPushButton::clicked, Frame1, &QWidget::hide);
 
     Form_Load();
+    OrderTabsByPlace(this);
+    SkinLabel::nameBoxesByPlace(this);
 }
 
 void Frmbackup::buildHelpPanel()
@@ -209,6 +212,7 @@ bool Frmbackup::whileCopying(const std::function<bool(const Backup::CopyProgress
     // Shown only when the copy lasts; the window paints between runs of blocks.
     QProgressDialog box(this);
     box.setObjectName(QStringLiteral("CopyProgress"));
+    box.setFont(nazaninFont(12));
     box.setWindowTitle(ApplicationTitle);
     box.setCancelButtonText(BackupText::StopCopy);
     box.setRange(0, 1000);

@@ -5,6 +5,7 @@
 #include "report/resultreports.h"
 #include "store/recordset.h"
 #include "store/transaction.h"
+#include "ui/taborder.h"
 #include "ui/fieldbinding.h"
 #include "ui/fonts.h"
 #include "ui/panels.h"
@@ -109,6 +110,8 @@ FrmCode::FrmCode(QWidget *parent) : QWidget(parent, Qt::Window)
     FieldBinding::bind(Text4, Adodc1, QStringLiteral("Adress"));
 
     Form_Load();
+    OrderTabsByPlace(this);
+    SkinLabel::nameBoxesByPlace(this);
 }
 
 void FrmCode::buildChoosers()

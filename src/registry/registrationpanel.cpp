@@ -108,6 +108,7 @@ RegistrationPanel::RegistrationPanel(RecordSet *subjects, RecordSet *answers, QW
     SetDefaultButton(this, Command8);
     connect(Command10, &QPushButton::clicked, this, &RegistrationPanel::Command10_Click);
     setTabOrder();
+    SkinLabel::nameBoxesByPlace(this);
     hide();
 }
 

@@ -5,6 +5,7 @@
 #include "report/resultreports.h"
 #include "scoring/scoringtext.h"
 #include "store/recordset.h"
+#include "ui/taborder.h"
 #include "ui/fieldbinding.h"
 #include "ui/fonts.h"
 #include "ui/panels.h"
@@ -76,6 +77,8 @@ FrmkLID::FrmkLID(QWidget *parent) : QWidget(parent, Qt::Window)
     FieldBinding::bind(Text16, Adodc1, QStringLiteral("Adress"));
 
     Form_Load();
+    OrderTabsByPlace(this);
+    SkinLabel::nameBoxesByPlace(this);
 }
 
 void FrmkLID::buildDetailsPanel()

@@ -67,7 +67,7 @@ void PictureBox::paintEvent(QPaintEvent *event)
     if (!m_button || !hasFocus())
         return;
     QPainter painter(this);
-    QPen pen(m_frame, 2, Qt::DashLine);
+    QPen pen(m_frame.isValid() ? m_frame : palette().color(QPalette::WindowText), 2, Qt::DashLine);
     painter.setPen(pen);
     painter.drawRect(rect().adjusted(1, 1, -2, -2));
 }

@@ -13,6 +13,7 @@ public:
     // Makes the picture a button for the keyboard and screen readers too:
     // it takes focus by Tab, shows it with a frame in frameColour, is
     // pressed by Space or Enter and is announced as a button named name.
+    // An invalid colour frames it in the window's text colour.
     void makeButton(const QString &name, const QColor &frameColour);
     bool isButton() const { return m_button; }
 

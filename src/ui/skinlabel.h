@@ -19,6 +19,14 @@ public:
     // letters and centred on the box's height, and makes the box its buddy.
     void standBeside(QWidget *box);
 
+    // Makes box this caption's buddy and names it for screen readers by the
+    // caption's words, without the colon and blanks that only place it.
+    void nameBox(QWidget *box);
+
+    // Gives every field caption inside container that names no box yet the
+    // box that stands at its left on its row, nearest first.
+    static void nameBoxesByPlace(QWidget *container);
+
     // The room between a caption's letters and its own box, in every window.
     static constexpr int kGap = 4;
 };

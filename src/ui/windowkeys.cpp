@@ -37,14 +37,20 @@ protected:
         if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
             || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
             return false;
-        QWidget *focus = QApplication::focusWidget();
-        // Once, at the widget the key is for; not in dialogs, which have defaults of their own.
-        if (!focus || watched != focus || qobject_cast<QDialog *>(focus->window()))
+        // Once, at the widget the key is for, not again as it passes to its parents.
+        auto *focus = qobject_cast<QWidget *>(watched);
+        if (!focus || focus->window()->focusWidget() != focus)
             return false;
+        // A button that answers Enter itself (a dialog's own) is left to do so.
         if (auto *button = qobject_cast<QPushButton *>(focus)) {
+            if (button->autoDefault() || button->isDefault())
+                return false;
             button->click();
             return true;
         }
+        // Dialogs have defaults of their own.
+        if (qobject_cast<QDialog *>(focus->window()))
+            return false;
         for (QWidget *widget = focus; widget; widget = widget->parentWidget()) {
             auto *button = qobject_cast<QAbstractButton *>(widget->property(kDefaultButton).value<QObject *>());
             if (button && button->isVisible() && button->isEnabled()) {
@@ -60,7 +66,7 @@ protected:
 
 }  // namespace
 
-void SetDefaultButton(QWidget *container, QAbstractButton *button)
+void PressButtonsWithEnter()
 {
     static EnterPressesButtons *presser = [] {
         auto *filter = new EnterPressesButtons(QCoreApplication::instance());
@@ -68,5 +74,10 @@ void SetDefaultButton(QWidget *container, QAbstractButton *button)
         return filter;
     }();
     Q_UNUSED(presser);
+}
+
+void SetDefaultButton(QWidget *container, QAbstractButton *button)
+{
+    PressButtonsWithEnter();
     container->setProperty(kDefaultButton, QVariant::fromValue<QObject *>(button));
 }

@@ -281,6 +281,69 @@ private slots:
         QCOMPARE(scripted.unexpected(), QStringList());
     }
 
+    // Keys alone: Start and Next put the focus on the answers, arrows and
+    // digits choose, focus alone chooses nothing, Enter is Next, and Escape
+    // names the buttons that leave.
+    void keyboardAloneAnswersTheItems()
+    {
+        Session session(QStringLiteral("8"));
+        auto &[folder, scripted, main] = session;
+        QVERIFY(launch(main, scripted, QStringLiteral("8"), [&](FrmTest *test) {
+            auto *start = control<QPushButton>(test, "Command1");
+            start->setFocus();
+            QTest::keyClick(start, Qt::Key_Return);
+            QVERIFY(!start->isVisible());
+            QCOMPARE(test->focusWidget(), option(test, 4));
+            QCOMPARE(checkedValue(test), 0);
+
+            const auto press = [&](Qt::Key key, const QString &text = QString()) {
+                QTest::sendKeyEvent(QTest::Click, test->focusWidget(), key, text, Qt::NoModifier);
+            };
+            const struct {
+                Qt::Key key;
+                QString text;
+                int chosen;
+            } steps[] = {
+                {Qt::Key_Down, {}, 4},  // the first arrow already chooses
+                {Qt::Key_Down, {}, 3},
+                {Qt::Key_Left, {}, 2},
+                {Qt::Key_Up, {}, 3},
+                {Qt::Key_3, QStringLiteral("3"), 2},
+                {Qt::Key_unknown, QStringLiteral("۴"), 1},  // a Persian keyboard's digit
+                {Qt::Key_1, QStringLiteral("1"), 4},
+                {Qt::Key_Down, {}, 3},
+            };
+            for (const auto &step : steps) {
+                press(step.key, step.text);
+                QCOMPARE(checkedValue(test), step.chosen);
+                QCOMPARE(test->focusWidget(), option(test, step.chosen));
+            }
+            press(Qt::Key_Return);
+            QCOMPARE(stored(QStringLiteral("8"), QStringLiteral("1")), QStringLiteral("3"));
+            QCOMPARE(control<QGroupBox>(test, "Frame2")->title(), QStringLiteral("2"));
+            QCOMPARE(test->focusWidget(), option(test, 4));
+            QCOMPARE(checkedValue(test), 0);
+            press(Qt::Key_2, QStringLiteral("2"));
+            press(Qt::Key_Enter);
+            QCOMPARE(stored(QStringLiteral("8"), QStringLiteral("2")), QStringLiteral("3"));
+
+            // Back by its button from the keyboard, with the answer still shown.
+            auto *back = control<QPushButton>(test, "CmdBack");
+            back->setFocus();
+            QTest::keyClick(back, Qt::Key_Return);
+            QCOMPARE(control<QGroupBox>(test, "Frame2")->title(), QStringLiteral("2"));
+            QCOMPARE(test->focusWidget(), option(test, 3));
+
+            scripted.clear();
+            press(Qt::Key_Escape);
+            QVERIFY(test->isVisible());
+            QCOMPARE(scripted.notices().size(), 1);
+            QVERIFY(scripted.notices().constFirst().contains(AdministrationText::Command2Caption));
+            QVERIFY(scripted.notices().constFirst().contains(AdministrationText::Command5Caption));
+        }));
+        QCOMPARE(scripted.unexpected(), QStringList());
+    }
+
     void subjectCorrectionsAreStoredOnlyBySaveAndExit_data()
     {
         QTest::addColumn<QString>("button");
