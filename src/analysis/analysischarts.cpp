@@ -1,7 +1,9 @@
 #include "analysis/analysischarts.h"
 
+#include "analysis/analysisformat.h"
 #include "analysis/frmanalysistext.h"
 #include "ui/fonts.h"
+#include "ui/twips.h"
 
 #include <QAbstractAxis>
 #include <QBarCategoryAxis>
@@ -10,7 +12,10 @@
 #include <QChart>
 #include <QCoreApplication>
 #include <QGraphicsScene>
+#include <QGraphicsTextItem>
+#include <QGuiApplication>
 #include <QLineSeries>
+#include <QScreen>
 #include <QPainter>
 #include <QValueAxis>
 
@@ -23,13 +28,40 @@ namespace {
 
 // Half the width of a whisker's caps, in categories.
 constexpr double kCapHalfWidth = 0.12;
+// The smallest face of the charts: its labels stay readable on paper too.
+constexpr int kLabelPoints = 8;
+// The property that tells on what a part of a whisker stands.
+constexpr char kStandsOn[] = "standsOn";
+const QString kOnBar = QStringLiteral("bar");
+const QString kOnBackground = QStringLiteral("background");
+
+// WCAG relative luminance and contrast ratio.
+double luminance(const QColor &colour)
+{
+    const auto channel = [](double value) {
+        return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
+}
+
+double contrast(const QColor &a, const QColor &b)
+{
+    const double first = luminance(a);
+    const double second = luminance(b);
+    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
+}
 
 QChart *makeChart(const QString &title)
 {
     auto *chart = new QChart;
     chart->setTitle(title);
     chart->setTitleFont(nazaninFont(11, true));
-    chart->setLocalizeNumbers(false);
+    // The value axes write their numbers in Persian digits, with no separator
+    // of thousands, as the tables do.
+    QLocale persian(QLocale::Persian, QLocale::Iran);
+    persian.setNumberOptions(QLocale::OmitGroupSeparator);
+    chart->setLocale(persian);
+    chart->setLocalizeNumbers(true);
     chart->setAnimationOptions(QChart::NoAnimation);
     chart->setBackgroundRoundness(4);
     chart->setMargins(QMargins(6, 4, 6, 4));
@@ -89,9 +121,10 @@ double countTop(double highest, double step)
 QStringList histogramBins()
 {
     QStringList bins;
-    for (int bin = 0; bin < 12; ++bin) {
-        const int from = 20 + 5 * bin;
-        bins << QStringLiteral("%1–%2").arg(from).arg(bin == 11 ? 80 : from + 4);
+    for (int bin = 0; bin < Analysis::kHistogramBins; ++bin) {
+        const int from = Analysis::kLowestScore + Analysis::kHistogramBinWidth * bin;
+        const int to = from + Analysis::kHistogramBinWidth - 1;
+        bins << AnalysisFormat::leftToRight(AnalysisFormat::count(from) + QChar(0x2013) + AnalysisFormat::count(to));
     }
     return bins;
 }
@@ -136,19 +169,30 @@ QChart *groupMeans(const Analysis::Results &results, const QPalette &palette)
     auto *y = valueAxis(std::max(80.0, std::ceil(highest / 20) * 20), 20, FrmAnalysisText::MeanScoreAxis);
     attach(chart, bars, x, y);
     // One whisker per group from a standard deviation below the mean to one
-    // above, with a cap at each end; categories stand at 0, 1, 2, ...
+    // above, with a cap at each end; categories stand at 0, 1, 2, ... The
+    // whisker is drawn in two parts, each in a colour that stands out on
+    // what lies behind it: under the mean on the bar, over it on the background.
     for (int index = 0; index < results.groups.size(); ++index) {
         const Analysis::Summary &score = results.groups.at(index).score;
         if (!score.hasSd())
             continue;
         const double low = score.mean - score.sd;
         const double high = score.mean + score.sd;
-        auto *whisker = new QLineSeries;
-        whisker->setName(FrmAnalysisText::SdSeries);
-        whisker->setObjectName(QStringLiteral("Whisker_%1").arg(results.groups.at(index).group));
-        *whisker << QPointF(index - kCapHalfWidth, low) << QPointF(index + kCapHalfWidth, low) << QPointF(index, low)
-                 << QPointF(index, high) << QPointF(index - kCapHalfWidth, high) << QPointF(index + kCapHalfWidth, high);
-        attach(chart, whisker, x, y);
+        const QString group = results.groups.at(index).group;
+        auto *onBar = new QLineSeries;
+        onBar->setName(FrmAnalysisText::SdSeries);
+        onBar->setObjectName(QStringLiteral("Whisker_%1_low").arg(group));
+        onBar->setProperty(kStandsOn, kOnBar);
+        *onBar << QPointF(index - kCapHalfWidth, low) << QPointF(index + kCapHalfWidth, low) << QPointF(index, low)
+               << QPointF(index, score.mean);
+        attach(chart, onBar, x, y);
+        auto *above = new QLineSeries;
+        above->setName(FrmAnalysisText::SdSeries);
+        above->setObjectName(QStringLiteral("Whisker_%1_high").arg(group));
+        above->setProperty(kStandsOn, kOnBackground);
+        *above << QPointF(index, score.mean) << QPointF(index, high) << QPointF(index - kCapHalfWidth, high)
+               << QPointF(index + kCapHalfWidth, high);
+        attach(chart, above, x, y);
     }
     // The title names the whiskers; the room of a legend goes to the bars.
     chart->legend()->hide();
@@ -163,7 +207,7 @@ QChart *itemMeans(const Analysis::Results &results, const QPalette &palette)
     QStringList numbers;
     auto *means = new QBarSet(FrmAnalysisText::MeanAnswerAxis);
     for (int item = 1; item <= Analysis::kItems; ++item)
-        numbers << QString::number(item);
+        numbers << AnalysisFormat::count(item);
     for (const Analysis::ItemStatistics &item : results.reliability.items)
         *means << item.mean;
     auto *series = new QBarSeries;
@@ -172,10 +216,28 @@ QChart *itemMeans(const Analysis::Results &results, const QPalette &palette)
     attach(chart, series, categoryAxis(numbers, FrmAnalysisText::ItemAxis),
            valueAxis(4, 1, FrmAnalysisText::MeanAnswerAxis));
     applyPalette(chart, palette);
-    // Twenty numbers side by side: a size smaller keeps each whole.
-    chart->axes(Qt::Horizontal).first()->setLabelsFont(arialFont(7));
     chart->legend()->hide();
     return chart;
+}
+
+QColor whiskerColour(const QColor &surface, const QColor &themed)
+{
+    if (contrast(themed, surface) >= 4.5)
+        return themed;
+    const QColor black(Qt::black);
+    const QColor white(Qt::white);
+    return contrast(black, surface) >= contrast(white, surface) ? black : white;
+}
+
+QPalette paperPalette()
+{
+    QPalette paper;
+    paper.setColor(QPalette::Base, Qt::white);
+    paper.setColor(QPalette::Text, Qt::black);
+    paper.setColor(QPalette::Highlight, QColor(0x70, 0x8C, 0xB0));
+    paper.setColor(QPalette::HighlightedText, Qt::black);
+    paper.setColor(QPalette::Mid, QColor(0x80, 0x80, 0x80));
+    return paper;
 }
 
 void applyPalette(QChart *chart, const QPalette &palette)
@@ -183,14 +245,16 @@ void applyPalette(QChart *chart, const QPalette &palette)
     const QColor back = palette.color(QPalette::Base);
     const QColor ink = palette.color(QPalette::Text);
     const QColor bar = palette.color(QPalette::Highlight);
+    const QColor onBar = whiskerColour(bar, palette.color(QPalette::HighlightedText));
+    const QColor onBack = whiskerColour(back, ink);
     QColor grid = palette.color(QPalette::Mid);
     chart->setBackgroundBrush(back);
     chart->setBackgroundPen(QPen(grid, 1));
     chart->setPlotAreaBackgroundVisible(false);
     chart->setTitleBrush(ink);
     chart->legend()->setLabelColor(ink);
-    // The labels are Latin digits and group letters: a narrow face keeps twenty of them whole.
-    const QFont axisFont = arialFont(8);
+    // The labels are digits and group letters: a narrow face keeps twenty of them whole.
+    const QFont axisFont = arialFont(kLabelPoints);
     for (QAbstractAxis *axis : chart->axes()) {
         axis->setLabelsColor(ink);
         axis->setLabelsFont(axisFont);
@@ -208,18 +272,18 @@ void applyPalette(QChart *chart, const QPalette &palette)
                 set->setBorderColor(ink);
             }
         } else if (auto *line = qobject_cast<QLineSeries *>(series)) {
-            line->setPen(QPen(ink, 2, Qt::SolidLine, Qt::FlatCap));
+            const QColor colour = line->property(kStandsOn).toString() == kOnBar ? onBar : onBack;
+            line->setPen(QPen(colour, 2, Qt::SolidLine, Qt::FlatCap));
         }
     }
 }
 
-Images printImages(const Analysis::Results &results, const QSize &size)
+Images printImages(const Analysis::Results &results, const QSize &twipsSize)
 {
-    QPalette paper;
-    paper.setColor(QPalette::Base, Qt::white);
-    paper.setColor(QPalette::Text, Qt::black);
-    paper.setColor(QPalette::Highlight, QColor(0x70, 0x8C, 0xB0));
-    paper.setColor(QPalette::Mid, QColor(0x80, 0x80, 0x80));
+    // As many pixels as the picture has on paper at 96 to the inch.
+    const QSize size(twips(twipsSize.width()), twips(twipsSize.height()));
+    constexpr int kScale = 3;
+    const QPalette paper = paperPalette();
     const auto draw = [&size](QChart *chart) {
         // Drawn straight from a scene of its own: no window need be on screen.
         QGraphicsScene scene;
@@ -228,13 +292,28 @@ Images printImages(const Analysis::Results &results, const QSize &size)
         // The chart lays out its axes and bars in posted events.
         QCoreApplication::sendPostedEvents();
         // Three times the pixels, so the lines and letters stay sharp on paper.
-        QImage image(size * 3, QImage::Format_RGB32);
+        QImage image(size * kScale, QImage::Format_RGB32);
         image.fill(Qt::white);
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::TextAntialiasing);
         scene.render(&painter, QRectF(image.rect()), QRectF(QPointF(0, 0), QSizeF(size)));
         painter.end();
+        image.setDevicePixelRatio(kScale);
+        // The smallest face of a text the chart shows, in the chart's pixels.
+        const QScreen *screen = QGuiApplication::primaryScreen();
+        const qreal dpi = screen ? screen->logicalDotsPerInchY() : 96;
+        qreal smallest = 0;
+        for (const QGraphicsItem *item : scene.items()) {
+            const auto *textItem = qgraphicsitem_cast<const QGraphicsTextItem *>(item);
+            if (!textItem || !textItem->isVisible() || textItem->toPlainText().trimmed().isEmpty())
+                continue;
+            const QFont font = textItem->font();
+            const qreal pixels = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * dpi / 72;
+            if (smallest == 0 || pixels < smallest)
+                smallest = pixels;
+        }
+        image.setText(SmallestTextKey, QString::number(smallest, 'f', 3));
         return image;
     };
     return {draw(scoreHistogram(results, paper)), draw(groupMeans(results, paper)), draw(itemMeans(results, paper))};

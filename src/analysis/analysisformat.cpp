@@ -4,41 +4,79 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 
 namespace AnalysisFormat {
 
-QString fixed(double value, int decimals)
+namespace {
+
+bool isLatinDigit(QChar c)
 {
-    return std::isfinite(value) ? QString::number(value, 'f', decimals) : Dash;
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
 
-QString plain(double value)
+}  // namespace
+
+QString persianNumber(const QString &latin)
+{
+    QString text = latin;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = latin.at(i);
+        if (isLatinDigit(c))
+            text[i] = QChar(0x06F0 + (c.unicode() - u'0'));
+        else if (c == QLatin1Char('.') && i > 0 && i + 1 < latin.size() && isLatinDigit(latin.at(i - 1))
+                 && isLatinDigit(latin.at(i + 1)))
+            text[i] = QChar(DecimalSeparator);
+    }
+    return text;
+}
+
+QString count(qint64 value)
+{
+    return persianNumber(QString::number(value));
+}
+
+QString fixed(double value, int decimals)
 {
     if (!std::isfinite(value))
         return Dash;
-    return value == std::floor(value) ? QString::number(value, 'f', 0) : QString::number(value, 'f', 2);
+    const QString latin = QString::number(std::fabs(value), 'f', decimals);
+    const QString magnitude = persianNumber(latin);
+    // A value that rounds to zero carries no sign; "-0.000" is not a number a reader expects.
+    const bool negative =
+        value < 0 && std::any_of(latin.cbegin(), latin.cend(), [](QChar c) { return isLatinDigit(c) && c != QLatin1Char('0'); });
+    if (!negative)
+        return magnitude;
+    // In a right-to-left line a bare minus would stand after the digits.
+    return leftToRight(QLatin1Char('-') + magnitude);
 }
 
 QString pValue(double p)
 {
     if (!std::isfinite(p))
         return Dash;
-    return p < 0.001 ? QStringLiteral("< 0.001") : QStringLiteral("= ") + QString::number(p, 'f', 3);
+    if (p < 0.001)
+        return QStringLiteral("< ") + fixed(0.001, Decimals::P);
+    return QStringLiteral("= ") + fixed(p, Decimals::P);
 }
 
 QStringList summaryCells(const Analysis::Summary &summary)
 {
     if (summary.n == 0)
-        return {QStringLiteral("0"), Dash, Dash, Dash, Dash, Dash};
-    return {QString::number(summary.n),      fixed(summary.mean, 2), summary.hasSd() ? fixed(summary.sd, 2) : Dash,
-            plain(summary.min),              plain(summary.median), plain(summary.max)};
+        return {count(0), Dash, Dash, Dash, Dash, Dash};
+    return {count(summary.n),
+            fixed(summary.mean, Decimals::Mean),
+            summary.hasSd() ? fixed(summary.sd, Decimals::Sd) : Dash,
+            fixed(summary.min, Decimals::Score),
+            fixed(summary.median, Decimals::Median),
+            fixed(summary.max, Decimals::Score)};
 }
 
 QString leftToRight(const QString &text)
 {
-    // Left-to-right embedding, then pop directional formatting.
-    return QChar(0x202A) + text + QChar(0x202C);
+    // Left-to-right isolate, then pop directional isolate.
+    return QChar(0x2066) + text + QChar(0x2069);
 }
 
 QString anovaLine(const Analysis::Anova &anova)
@@ -46,9 +84,8 @@ QString anovaLine(const Analysis::Anova &anova)
     if (!anova.shown)
         return FrmAnalysisText::AnovaCaption + anova.whyNot;
     const QString statistics = QStringLiteral("F(%1, %2) = %3, p %4, η² = %5")
-                                   .arg(anova.dfBetween)
-                                   .arg(anova.dfWithin)
-                                   .arg(fixed(anova.f, 2), pValue(anova.p), fixed(anova.etaSquared, 3));
+                                   .arg(count(anova.dfBetween), count(anova.dfWithin), fixed(anova.f, Decimals::F),
+                                        pValue(anova.p), fixed(anova.etaSquared, Decimals::EtaSquared));
     return FrmAnalysisText::AnovaCaption + leftToRight(statistics);
 }
 
@@ -56,14 +93,15 @@ QString alphaLine(const Analysis::Reliability &reliability)
 {
     if (!reliability.shown)
         return FrmAnalysisText::AlphaCaption + reliability.whyNot;
-    return FrmAnalysisText::AlphaCaption + leftToRight(QStringLiteral("α = ") + fixed(reliability.alpha, 3))
-           + FrmAnalysisText::AlphaRows.arg(reliability.n);
+    return FrmAnalysisText::AlphaCaption + leftToRight(QStringLiteral("α = ") + fixed(reliability.alpha, Decimals::Alpha))
+           + FrmAnalysisText::AlphaRows.arg(count(reliability.n));
 }
 
 QStringList itemCells(const Analysis::ItemStatistics &item)
 {
-    return {fixed(item.mean, 2), fixed(item.sd, 2), item.hasItemTotal ? fixed(item.itemTotal, 3) : Dash,
-            item.hasAlphaIfDeleted ? fixed(item.alphaIfDeleted, 3) : Dash};
+    return {fixed(item.mean, Decimals::Mean), fixed(item.sd, Decimals::Sd),
+            item.hasItemTotal ? fixed(item.itemTotal, Decimals::Correlation) : Dash,
+            item.hasAlphaIfDeleted ? fixed(item.alphaIfDeleted, Decimals::Alpha) : Dash};
 }
 
 }  // namespace AnalysisFormat

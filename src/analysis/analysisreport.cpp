@@ -1,12 +1,14 @@
 #include "analysis/analysisreport.h"
 
 #include "report/reportitems.h"
+#include "report/reporttext.h"
 
 #include "analysis/analysisformat.h"
 #include "analysis/frmanalysistext.h"
 #include "calendar/module7.h"
+#include "ui/clock.h"
 
-#include <QDate>
+#include <QDateTime>
 
 #include <algorithm>
 #include <numeric>
@@ -20,15 +22,19 @@ using Report::SectionKind;
 constexpr int kWidth = 9600;
 constexpr int kTableRow = 300;
 constexpr int kItemRow = 420;
-constexpr int kChartHeight = 4300;
+// The charts are laid out in whole pixels of 15 twips, as large as they
+// print: both sides are multiples of 15, so that their faces keep their size.
+constexpr int kChartHeight = 4290;
+static_assert(kWidth % 15 == 0 && kChartHeight % 15 == 0);
 constexpr int kChartGap = 250;
 
 const QString kNazanin = QStringLiteral("B Nazanin");
+// The statistics lines hold Latin and Greek letters (F, p, η², α) beside
+// Persian words and digits: a face whose families have them all, so that
+// none is set in a stranger face of another size.
+const QString kStatisticsFace = QStringLiteral("Arial");
 
-
-
-
-// Every text of the report is set in the same face.
+// The texts of the report are set in B Nazanin, but for the statistics lines.
 Item text(const QString &name, const QString &value, const QRect &rect, qreal size, bool bold,
           Qt::Alignment alignment = Qt::AlignCenter)
 {
@@ -41,7 +47,6 @@ Item picture(const QString &name, const QRect &rect, const QImage &image)
     item.image = image;
     return item;
 }
-
 
 // A table of rows of cells at top: columns given right to left by their
 // widths, a shaded row of captions first, ruled all round. Returns its bottom.
@@ -93,7 +98,7 @@ QList<QStringList> itemRows(const Analysis::Results &results, const QStringList 
                              FrmAnalysisText::SdColumn, FrmAnalysisText::ItemTotalColumn,
                              FrmAnalysisText::AlphaIfDeletedColumn}};
     for (int item = 0; item < Analysis::kItems; ++item) {
-        QStringList row{QString::number(item + 1), itemTexts.value(item)};
+        QStringList row{AnalysisFormat::count(item + 1), itemTexts.value(item)};
         if (item < results.reliability.items.size())
             row << AnalysisFormat::itemCells(results.reliability.items.at(item));
         else
@@ -108,7 +113,8 @@ QList<QStringList> itemRows(const Analysis::Results &results, const QStringList 
 Report::Design AnalysisReportDesign(const Analysis::Results &results, const QStringList &itemTexts,
                                     const ResultReports::Clinic &clinic, const QString &groupLabel)
 {
-    return AnalysisReportDesign(results, itemTexts, clinic, groupLabel, AnalysisCharts::printImages(results));
+    return AnalysisReportDesign(results, itemTexts, clinic, groupLabel,
+                                AnalysisCharts::printImages(results, QSize(kWidth, kChartHeight)));
 }
 
 Report::Design AnalysisReportDesign(const Analysis::Results &results, const QStringList &itemTexts,
@@ -123,23 +129,28 @@ Report::Design AnalysisReportDesign(const Analysis::Results &results, const QStr
     design.section(SectionKind::Detail).name = QStringLiteral("Detail");
     design.section(SectionKind::PageFooter).name = QStringLiteral("PageFooter");
 
+    // The moment of printing, the same on every page.
+    const QDateTime printed = Clock::now();
+    const QString printDate = Module7::SolarDateText(printed.date());
+    const QString printTime = printed.time().toString(QStringLiteral("HH:mm"));
+
     Report::Section &header = design.section(SectionKind::ReportHeader);
     header.name = QStringLiteral("Statistics");
     header.items << Report::fillItem(QStringLiteral("TitleBand"), QRect(0, 0, kWidth, 1300), QColor(0xD8, 0xD8, 0xD8))
                  << text(QStringLiteral("Clinic"), clinic.name, QRect(100, 60, kWidth - 200, 560), 14, true)
                  << text(QStringLiteral("Title"), FrmAnalysisText::ReportTitle, QRect(100, 600, kWidth - 200, 380), 12, true)
                  << text(QStringLiteral("Choice"),
-                         FrmAnalysisText::ReportChoice.arg(groupLabel, Report::persianDigits(Module7::SolarDateText(QDate::currentDate()))),
+                         FrmAnalysisText::ReportChoice.arg(groupLabel, Report::persianDigits(printDate)),
                          QRect(100, 960, kWidth - 200, 320), 10, false);
     int top = 1450;
     top = addTable(header, QStringLiteral("Groups"), top, {1500, 900, 1100, 1300, 1000, 1000, 1000}, groupRows(results),
                    kTableRow, 9.5);
     top += 120;
-    header.items << text(QStringLiteral("Anova"), AnalysisFormat::anovaLine(results.anova), QRect(0, top, kWidth, 340), 10,
-                         false, Qt::AlignRight | Qt::AlignVCenter);
+    header.items << Report::labelItem(QStringLiteral("Anova"), AnalysisFormat::anovaLine(results.anova), QRect(0, top, kWidth, 340),
+                                      kStatisticsFace, 9.5, false, Qt::AlignRight | Qt::AlignVCenter);
     top += 360;
-    header.items << text(QStringLiteral("Alpha"), AnalysisFormat::alphaLine(results.reliability),
-                         QRect(0, top, kWidth, 340), 10, false, Qt::AlignRight | Qt::AlignVCenter);
+    header.items << Report::labelItem(QStringLiteral("Alpha"), AnalysisFormat::alphaLine(results.reliability),
+                                      QRect(0, top, kWidth, 340), kStatisticsFace, 9.5, false, Qt::AlignRight | Qt::AlignVCenter);
     top += 460;
     top = addTable(header, QStringLiteral("Items"), top, {550, 5150, 850, 950, 1000, 1100},
                    itemRows(results, itemTexts), kItemRow, 8, 1);
@@ -164,8 +175,9 @@ Report::Design AnalysisReportDesign(const Analysis::Results &results, const QStr
     footer.height = chartTop;
 
     design.pageMarkItem = text(QStringLiteral("PageMark"), QString(), QRect(0, 240, kWidth, 300), 9, false);
-    design.pageMark = [](int page, int pageCount) {
-        return Report::persianDigits(FrmAnalysisText::ReportPageMark.arg(page + 1).arg(pageCount));
+    // The page and the date and time of printing, as the result table shows them.
+    design.pageMark = [printDate, printTime](int page, int pageCount) {
+        return Report::persianDigits(ReportText::PageMark.arg(page + 1).arg(pageCount).arg(printDate, printTime));
     };
     return design;
 }

@@ -159,7 +159,8 @@ void FrmAnalysis::buildChoicePanel()
 
     SubjectCount = new SkinLabel(QStringLiteral("SubjectCount"), QString(), Frame1);
     SubjectCount->setFont(nazaninFont(11));
-    SubjectCount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // At the start of the line, the right in a right-to-left window (AlignRight would be mirrored to the left).
+    SubjectCount->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     SubjectCount->setGeometry(kInner, 6, GroupChooser->x() - 3 * kInner - kInner, 34);
     connect(GroupChooser, &QComboBox::currentIndexChanged, this, &FrmAnalysis::GroupChooser_Change);
 }
@@ -192,9 +193,11 @@ QWidget *FrmAnalysis::buildStatisticsPage()
 
     AnovaResult = new SkinLabel(QStringLiteral("AnovaResult"), QString(), page);
     AnovaResult->setGeometry(kInner, GroupTable->geometry().bottom() + 14, width, 56);
-    AnovaResult->setFont(nazaninFont(12));
+    // A face whose families hold every letter of the line, η² too, so that no
+    // letter comes from a stranger face of another size.
+    AnovaResult->setFont(arialFont(11));
     AnovaResult->setWordWrap(true);
-    AnovaResult->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    AnovaResult->setAlignment(Qt::AlignLeading | Qt::AlignTop);
 
     NoScores = new SkinLabel(QStringLiteral("NoScores"), FrmAnalysisText::NoScores, page);
     NoScores->setGeometry(kInner, kInner + 20, width, 90);
@@ -212,9 +215,9 @@ QWidget *FrmAnalysis::buildItemsPage()
     const int width = kWidth - 2 * kMargin - 2 * kInner - 4;
     AlphaResult = new SkinLabel(QStringLiteral("AlphaResult"), QString(), page);
     AlphaResult->setGeometry(kInner, 6, width, 48);
-    AlphaResult->setFont(nazaninFont(12));
+    AlphaResult->setFont(arialFont(11));
     AlphaResult->setWordWrap(true);
-    AlphaResult->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    AlphaResult->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
 
     ItemTable = makeTable(page, QStringLiteral("ItemTable"),
                           {FrmAnalysisText::ItemColumn, FrmAnalysisText::ItemTextColumn, FrmAnalysisText::MeanColumn,
@@ -234,7 +237,8 @@ QWidget *FrmAnalysis::buildItemsPage()
         }
         header->setSectionResizeMode(column, QHeaderView::Fixed);
         const QString caption = ItemTable->horizontalHeaderItem(column)->text();
-        header->resizeSection(column, std::max(metrics.horizontalAdvance(caption), metrics.horizontalAdvance(QStringLiteral("0.000")))
+        header->resizeSection(column, std::max(metrics.horizontalAdvance(caption),
+                                               metrics.horizontalAdvance(AnalysisFormat::fixed(-0.5, AnalysisFormat::Decimals::Alpha)))
                                           + 28);
     }
     return page;
@@ -337,9 +341,9 @@ void FrmAnalysis::GroupChooser_Change(int index)
 
 void FrmAnalysis::showResults()
 {
-    SubjectCount->setText(FrmAnalysisText::SubjectCount.arg(m_results.subjects)
-                              .arg(m_results.scored)
-                              .arg(m_results.reliability.n));
+    SubjectCount->setText(FrmAnalysisText::SubjectCount.arg(AnalysisFormat::count(m_results.subjects),
+                                                            AnalysisFormat::count(m_results.scored),
+                                                            AnalysisFormat::count(m_results.reliability.n)));
     const bool scored = m_results.all.n > 0;
     NoScores->setVisible(!scored);
     GroupTable->setVisible(scored);
@@ -380,8 +384,8 @@ void FrmAnalysis::showItemTable()
         const QStringList cells = row < m_results.reliability.items.size()
                                       ? AnalysisFormat::itemCells(m_results.reliability.items.at(row))
                                       : QStringList(4, AnalysisFormat::Dash);
-        ItemTable->setItem(row, 0, cell(QString::number(row + 1)));
-        QTableWidgetItem *text = cell(m_itemTexts.value(row), Qt::AlignRight | Qt::AlignVCenter);
+        ItemTable->setItem(row, 0, cell(AnalysisFormat::count(row + 1)));
+        QTableWidgetItem *text = cell(m_itemTexts.value(row), Qt::AlignLeading | Qt::AlignVCenter);
         text->setToolTip(m_itemTexts.value(row));
         ItemTable->setItem(row, 1, text);
         for (int column = 0; column < cells.size(); ++column)

@@ -74,5 +74,4 @@ inline const QString ReadFailed = QStringLiteral("آزمودنی‌ها از ب�
 // The printed report.
 inline const QString ReportTitle = QStringLiteral("گزارش تحلیل نتایج پرسشنامه سنجش انگیزه شغلی");
 inline const QString ReportChoice = QStringLiteral("گروه: %1   |   تاریخ: %2");
-inline const QString ReportPageMark = QStringLiteral("صفحه %1 از %2");
 }  // namespace FrmAnalysisText

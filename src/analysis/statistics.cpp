@@ -158,9 +158,9 @@ Reliability reliability(const QList<std::array<int, kItems>> &rows)
 
 int histogramBin(double score)
 {
-    if (!(score >= 20 && score <= 80))
+    if (!(score >= kLowestScore && score <= kHighestScore))
         return -1;
-    return std::min(11, int((score - 20) / 5));
+    return int((score - kLowestScore) / kHistogramBinWidth);
 }
 
 Results analyse(const QList<SubjectRecord> &subjects)

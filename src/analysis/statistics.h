@@ -62,6 +62,15 @@ struct Reliability
 };
 Reliability reliability(const QList<std::array<int, kItems>> &rows);
 
+// The histogram of the scores: bins of five points each from the lowest
+// score, 20–24, 25–29, ..., 75–79, 80–84. Scores run from 20 to 80, 61 values,
+// a prime number: equal bins cannot end exactly at 80, so the last bin holds
+// only 80 and is as wide as the others.
+inline constexpr int kLowestScore = 20;
+inline constexpr int kHighestScore = 80;
+inline constexpr int kHistogramBinWidth = 5;
+inline constexpr int kHistogramBins = (kHighestScore - kLowestScore) / kHistogramBinWidth + 1;
+
 // Everything the results window shows for a choice of subjects.
 struct Results
 {
@@ -71,11 +80,11 @@ struct Results
     QList<GroupSummary> groups;   // each group that has a scored subject, A to G
     Anova anova;
     Reliability reliability;
-    std::array<qint64, 12> histogram{};  // scores 20-24, 25-29, ..., 75-80
+    std::array<qint64, kHistogramBins> histogram{};  // kHistogramBins bins of kHistogramBinWidth points from kLowestScore
 };
 Results analyse(const QList<SubjectRecord> &subjects);
 
-// The histogram's bin of a score, 0 to 11; -1 outside 20 to 80.
+// The histogram's bin of a score, 0 to kHistogramBins - 1; -1 outside 20 to 80.
 int histogramBin(double score);
 
 }  // namespace Analysis

@@ -8,6 +8,7 @@
 #include "analysis/frmanalysistext.h"
 #include "looks/lookcheck.h"
 #include "preview/reportpreview.h"
+#include "report/reporttext.h"
 #include "store/database.h"
 #include "store/safefile.h"
 #include "support/controls.h"
@@ -16,15 +17,20 @@
 #include "support/scriptedprompts.h"
 #include "support/subjects.h"
 #include "support/testmain.h"
+#include "ui/clock.h"
 #include "ui/skin.h"
 
 #include <QApplication>
+#include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
 #include <QFile>
+#include <QGlyphRun>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QLabel>
 #include <QLineSeries>
 #include <QPointer>
@@ -33,13 +39,18 @@
 #include <QSignalSpy>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStyle>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextLayout>
 #include <QTimer>
 #include <QValueAxis>
 
 #include <cerrno>
+#include <cmath>
+#include <memory>
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <unistd.h>
@@ -177,6 +188,152 @@ QStringList shownTexts(const QWidget &window)
     return texts;
 }
 
+// Latin digits turned Persian and the point into the Persian decimal
+// separator, written here apart from the program's own routine.
+QString persian(const QString &latin)
+{
+    QString text = latin;
+    for (QChar &c : text) {
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            c = QChar(0x06F0 + (c.unicode() - u'0'));
+        else if (c == QLatin1Char('.'))
+            c = QChar(0x066B);
+    }
+    return text;
+}
+
+QStringList persian(const QStringList &latin)
+{
+    QStringList texts;
+    for (const QString &text : latin)
+        texts << (text == AnalysisFormat::Dash ? text : persian(text));
+    return texts;
+}
+
+const QRegularExpression &latinDigit()
+{
+    static const QRegularExpression digit(QStringLiteral("[0-9]"));
+    return digit;
+}
+
+// The number a label of Persian digits stands for; -1 when it is not one.
+int persianValue(const QString &text)
+{
+    if (text.isEmpty())
+        return -1;
+    int value = 0;
+    for (const QChar c : text) {
+        if (c.unicode() < 0x06F0 || c.unicode() > 0x06F9)
+            return -1;
+        value = value * 10 + (c.unicode() - 0x06F0);
+    }
+    return value;
+}
+
+// The analysis printed from the window, in its preview, closed when done.
+class Printed
+{
+public:
+    explicit Printed(FrmAnalysis &window)
+    {
+        click(window, "PrintAnalysis");
+        const QList<ReportPreview *> shown = previews();
+        if (shown.size() == 1)
+            m_preview = shown.first();
+    }
+    ~Printed()
+    {
+        if (m_preview)
+            m_preview->close();
+        QApplication::processEvents();
+    }
+    bool isShown() const { return m_preview; }
+    const Report::Layout &layout() const { return m_preview->reportLayout(); }
+    // Every placed item of every page.
+    QList<Report::PlacedItem> items() const
+    {
+        QList<Report::PlacedItem> all;
+        for (int page = 0; page < layout().pageCount(); ++page)
+            all << layout().page(page).items;
+        return all;
+    }
+    // The text placed for the item of that name, on whatever page.
+    QString text(const QString &name) const
+    {
+        for (const Report::PlacedItem &placed : items())
+            if (placed.item->name == name)
+                return placed.text;
+        return QStringLiteral("<no item %1>").arg(name);
+    }
+
+private:
+    QPointer<ReportPreview> m_preview;
+};
+
+// The faces a text is set in with this font, each named in lower case.
+QStringList facesDrawing(const QString &text, const QFont &font)
+{
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    while (layout.createLine().isValid()) {
+    }
+    layout.endLayout();
+    QStringList faces;
+    for (const QGlyphRun &run : layout.glyphRuns())
+        faces << run.rawFont().familyName().toLower();
+    return faces;
+}
+
+// The faces a font names: its families and what each is mapped onto.
+QStringList facesNamed(const QFont &font)
+{
+    QStringList names = font.families();
+    names << font.family();
+    for (const QString &name : QStringList(names))
+        names << QFont::substitutes(name);
+    for (QString &name : names)
+        name = name.toLower();
+    return names;
+}
+
+// Where the glyphs of text[from, from + length) stand when the text is laid
+// out in a right-to-left line.
+QRectF placeOf(const QString &text, const QFont &font, int from, int length)
+{
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setTextDirection(Qt::RightToLeft);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    QRectF place;
+    for (const QGlyphRun &run : layout.glyphRuns(from, length))
+        for (const QPointF &position : run.positions())
+            place = place.isNull() ? QRectF(position, QSizeF(0.001, 0.001)) : place.united(QRectF(position, QSizeF(0.001, 0.001)));
+    return place;
+}
+
+// The first and last columns of a picture where something is drawn: pixels
+// that differ from the top-left corner, which is background.
+std::pair<int, int> inkColumns(const QImage &image)
+{
+    const QRgb background = image.pixel(0, 0);
+    int first = -1;
+    int last = -1;
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = 0; y < image.height(); ++y) {
+            const QRgb pixel = image.pixel(x, y);
+            if (qAbs(qGray(pixel) - qGray(background)) + qAbs(qAlpha(pixel) - qAlpha(background)) > 60) {
+                if (first < 0)
+                    first = x;
+                last = x;
+                break;
+            }
+        }
+    return {first, last};
+}
+
 // A small file system of the test's own, full or read-only, gone with the object.
 class SmallDisk
 {
@@ -218,6 +375,8 @@ class TestFrmAnalysis : public QObject
     Q_OBJECT
 
 private slots:
+    void cleanup() { Clock::release(); }
+
     // Counts, the group table and the analysis of variance follow the choice.
     void choiceChangesCountsAndNumbers_data()
     {
@@ -225,16 +384,17 @@ private slots:
         QTest::addColumn<QString>("group");
         QTest::addColumn<QList<qint64>>("counts");  // subjects, scored, complete sheets
         QTest::addColumn<QStringList>("groupsShown");
-        QTest::addColumn<QStringList>("allRow");   // as worked out by hand
+        QTest::addColumn<QStringList>("allRow");   // as worked out by hand, shown in Persian digits
         QTest::addColumn<bool>("anovaShown");
+        // n, mean, SD, minimum, median (two decimals like the mean, also when whole), maximum.
         QTest::newRow("every group") << 0 << QString() << QList<qint64>{8, 6, 7} << QStringList{"A", "B", "C"}
-                                     << QStringList{"6", "43.67", "18.57", "20", "41", "70"} << true;
+                                     << QStringList{"6", "43.67", "18.57", "20", "41.00", "70"} << true;
         QTest::newRow("A") << 1 << QStringLiteral("A") << QList<qint64>{3, 3, 3} << QStringList{"A"}
-                           << QStringList{"3", "56.67", "15.28", "40", "60", "70"} << false;
+                           << QStringList{"3", "56.67", "15.28", "40", "60.00", "70"} << false;
         QTest::newRow("B") << 2 << QStringLiteral("B") << QList<qint64>{2, 2, 2} << QStringList{"B"}
-                           << QStringList{"2", "25.00", "7.07", "20", "25", "30"} << false;
+                           << QStringList{"2", "25.00", "7.07", "20", "25.00", "30"} << false;
         QTest::newRow("C: one score, no SD") << 3 << QStringLiteral("C") << QList<qint64>{3, 1, 2} << QStringList{"C"}
-                                             << QStringList{"1", "42.00", AnalysisFormat::Dash, "42", "42", "42"} << false;
+                                             << QStringList{"1", "42.00", AnalysisFormat::Dash, "42", "42.00", "42"} << false;
     }
     void choiceChangesCountsAndNumbers()
     {
@@ -252,7 +412,8 @@ private slots:
         choose(window, index);
         QCOMPARE(window.groupLabel(), index == 0 ? AnalysisText::AllGroups : group);
         QCOMPARE(control<QLabel>(window, "SubjectCount")->text(),
-                 FrmAnalysisText::SubjectCount.arg(counts.at(0)).arg(counts.at(1)).arg(counts.at(2)));
+                 FrmAnalysisText::SubjectCount.arg(persian(QString::number(counts.at(0))), persian(QString::number(counts.at(1))),
+                                                   persian(QString::number(counts.at(2)))));
 
         const Analysis::Results results = expected(group);
         auto *table = control<QTableWidget>(window, "GroupTable");
@@ -262,14 +423,14 @@ private slots:
             QCOMPARE(table->item(row, 0)->text(), groupsShown.at(row));
             QCOMPARE(rowOf(table, row).mid(1), AnalysisFormat::summaryCells(results.groups.at(row).score));
         }
-        QCOMPARE(rowOf(table, int(groupsShown.size())), QStringList{FrmAnalysisText::AllRow} + allRow);
+        QCOMPARE(rowOf(table, int(groupsShown.size())), QStringList{FrmAnalysisText::AllRow} + persian(allRow));
 
         auto *anova = control<QLabel>(window, "AnovaResult");
         QCOMPARE(anova->text(), AnalysisFormat::anovaLine(results.anova));
         QCOMPARE(results.anova.shown, anovaShown);
         if (anovaShown) {
             // Groups A and B have two scores or more: one and three degrees of freedom.
-            QVERIFY2(anova->text().contains(QStringLiteral("F(1, 3) = ")), qPrintable(anova->text()));
+            QVERIFY2(anova->text().contains(QStringLiteral("F(۱, ۳) = ")), qPrintable(anova->text()));
             QVERIFY(anova->text().contains(QStringLiteral("η² = ")));
         } else {
             QVERIFY(anova->text().endsWith(results.anova.whyNot));
@@ -291,17 +452,18 @@ private slots:
         QCOMPARE(items->rowCount(), 20);
         QCOMPARE(results.reliability.items.size(), 20);
         for (int row = 0; row < 20; ++row) {
-            QCOMPARE(items->item(row, 0)->text(), QString::number(row + 1));
+            QCOMPARE(items->item(row, 0)->text(), persian(QString::number(row + 1)));
             QVERIFY(!texts.at(row).isEmpty());
             QCOMPARE(items->item(row, 1)->text(), texts.at(row));
             QCOMPARE(rowOf(items, row).mid(2), AnalysisFormat::itemCells(results.reliability.items.at(row)));
         }
         // Item 1 over the seven complete sheets: 2, 3, 4, 1, 2, 4, 4.
-        QCOMPARE(items->item(0, 2)->text(), QStringLiteral("2.86"));
+        QCOMPARE(items->item(0, 2)->text(), persian("2.86"));
         auto *alpha = control<QLabel>(window, "AlphaResult");
         QCOMPARE(alpha->text(), AnalysisFormat::alphaLine(results.reliability));
-        QVERIFY(alpha->text().contains(FrmAnalysisText::AlphaRows.arg(7)));
-        QVERIFY(alpha->text().contains(QStringLiteral("α = ") + QString::number(results.reliability.alpha, 'f', 3)));
+        QVERIFY(alpha->text().contains(FrmAnalysisText::AlphaRows.arg(persian("7"))));
+        QVERIFY(results.reliability.alpha > 0);
+        QVERIFY(alpha->text().contains(QStringLiteral("α = ") + persian(QString::number(results.reliability.alpha, 'f', 3))));
     }
 
     // When every item but the first is answered alike, no item has a
@@ -321,12 +483,10 @@ private slots:
         window.show();
         auto *items = control<QTableWidget>(window, "ItemTable");
         QCOMPARE(items->rowCount(), 20);
-        QCOMPARE(rowOf(items, 0).mid(2), (QStringList{QStringLiteral("2.50"), QStringLiteral("1.29"), AnalysisFormat::Dash,
-                                                      AnalysisFormat::Dash}));
+        QCOMPARE(rowOf(items, 0).mid(2), persian(QStringList{"2.50", "1.29", AnalysisFormat::Dash, AnalysisFormat::Dash}));
         for (int row = 1; row < 20; ++row)
-            QCOMPARE(rowOf(items, row).mid(2), (QStringList{QStringLiteral("2.00"), QStringLiteral("0.00"), AnalysisFormat::Dash,
-                                                            QStringLiteral("0.000")}));
-        QVERIFY2(control<QLabel>(window, "AlphaResult")->text().contains(QStringLiteral("α = 0.000")),
+            QCOMPARE(rowOf(items, row).mid(2), persian(QStringList{"2.00", "0.00", AnalysisFormat::Dash, "0.000"}));
+        QVERIFY2(control<QLabel>(window, "AlphaResult")->text().contains(QStringLiteral("α = ") + persian("0.000")),
                  qPrintable(control<QLabel>(window, "AlphaResult")->text()));
         for (const QString &text : shownTexts(window))
             QVERIFY2(!text.contains(QStringLiteral("nan"), Qt::CaseInsensitive) && !text.contains(QStringLiteral("inf")),
@@ -377,8 +537,8 @@ private slots:
         FrmAnalysis window;
         const Analysis::Results results = expected(QString());
 
-        // Scores 20, 30, 40, 42, 60, 70 in bins of five points from 20.
-        const QList<double> histogram{1, 0, 1, 0, 2, 0, 0, 0, 1, 0, 1, 0};
+        // Scores 20, 30, 40, 42, 60, 70 in bins of five points from 20 (the thirteenth holds 80).
+        const QList<double> histogram{1, 0, 1, 0, 2, 0, 0, 0, 1, 0, 1, 0, 0};
         QCOMPARE(valuesOf(firstBarSet(chartOf(window, "ScoreHistogram"))), histogram);
 
         QChart *means = chartOf(window, "GroupMeans");
@@ -386,7 +546,8 @@ private slots:
         for (const Analysis::GroupSummary &group : results.groups)
             groupMeans << group.score.mean;
         QCOMPARE(valuesOf(firstBarSet(means)), groupMeans);
-        // A whisker from one SD under the mean to one over it, for each group with an SD.
+        // A whisker from one SD under the mean to one over it, for each group
+        // with an SD, in two parts: under the mean on the bar, over it above.
         QStringList whiskers;
         for (QAbstractSeries *series : means->series()) {
             auto *line = qobject_cast<QLineSeries *>(series);
@@ -401,11 +562,18 @@ private slots:
             }
             const int index = qRound(x);
             const Analysis::Summary &score = results.groups.at(index).score;
-            QCOMPARE(line->objectName(), QStringLiteral("Whisker_") + results.groups.at(index).group);
-            QVERIFY(qFuzzyCompare(low, score.mean - score.sd));
-            QVERIFY(qFuzzyCompare(high, score.mean + score.sd));
+            const QString group = results.groups.at(index).group;
+            if (line->objectName().endsWith(QStringLiteral("_low"))) {
+                QCOMPARE(line->objectName(), QStringLiteral("Whisker_%1_low").arg(group));
+                QVERIFY(qFuzzyCompare(low, score.mean - score.sd));
+                QVERIFY(qFuzzyCompare(high, score.mean));
+            } else {
+                QCOMPARE(line->objectName(), QStringLiteral("Whisker_%1_high").arg(group));
+                QVERIFY(qFuzzyCompare(low, score.mean));
+                QVERIFY(qFuzzyCompare(high, score.mean + score.sd));
+            }
         }
-        QCOMPARE(whiskers, (QStringList{"Whisker_A", "Whisker_B"}));
+        QCOMPARE(whiskers, (QStringList{"Whisker_A_low", "Whisker_A_high", "Whisker_B_low", "Whisker_B_high"}));
 
         QList<double> itemMeans;
         for (const Analysis::ItemStatistics &item : results.reliability.items)
@@ -416,7 +584,7 @@ private slots:
         // A choice draws the charts again from its own subjects.
         choose(window, 2);
         QCOMPARE(valuesOf(firstBarSet(chartOf(window, "ScoreHistogram"))),
-                 (QList<double>{1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+                 (QList<double>{1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
         QCOMPARE(valuesOf(firstBarSet(chartOf(window, "GroupMeans"))), QList<double>{25});
     }
 
@@ -641,11 +809,388 @@ private slots:
                 ++pictures;
             }
         QCOMPARE(pictures, 3);
-        QCOMPARE(layout.page(1).items.last().text, QStringLiteral("صفحه ۲ از ۲"));
+        QVERIFY2(layout.page(1).items.last().text.startsWith(QStringLiteral("صفحه ۲ از ۲")),
+                 qPrintable(layout.page(1).items.last().text));
         for (ReportPreview *preview : shown)
             preview->close();
         QApplication::processEvents();
         QVERIFY(scripted.shown().isEmpty());
+    }
+
+    // Numbers are written in Persian digits with "٫" between the whole and the
+    // decimals; a negative one keeps its minus before its digits in a
+    // right-to-left line; a value that rounds to zero has no sign.
+    void numbersAreWrittenInPersian_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<QString>("written");
+        const QString isolate = QStringLiteral("\u2066-%1\u2069");
+        QTest::newRow("mean") << 43.666 << 2 << QStringLiteral("۴۳٫۶۷");
+        QTest::newRow("whole median, two decimals") << 41.0 << 2 << QStringLiteral("۴۱٫۰۰");
+        QTest::newRow("score") << 70.0 << 0 << QStringLiteral("۷۰");
+        QTest::newRow("negative correlation") << -0.074 << 3 << isolate.arg(QStringLiteral("۰٫۰۷۴"));
+        QTest::newRow("negative, rounds to zero") << -0.0004 << 3 << QStringLiteral("۰٫۰۰۰");
+        QTest::newRow("thousands, no separator") << 1234.5 << 1 << QStringLiteral("۱۲۳۴٫۵");
+        QTest::newRow("not a number") << std::nan("") << 2 << AnalysisFormat::Dash;
+    }
+    void numbersAreWrittenInPersian()
+    {
+        QFETCH(double, value);
+        QFETCH(int, decimals);
+        QFETCH(QString, written);
+        QCOMPARE(AnalysisFormat::fixed(value, decimals), written);
+    }
+
+    // The count, ANOVA and alpha lines start at the right of the right-to-left
+    // window, where its words start: drawn, their letters hug the right edge.
+    void linesStartAtTheRight_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<int>("page");
+        QTest::newRow("subject count") << QStringLiteral("SubjectCount") << 0;
+        QTest::newRow("analysis of variance") << QStringLiteral("AnovaResult") << 0;
+        QTest::newRow("alpha") << QStringLiteral("AlphaResult") << 1;
+    }
+    void linesStartAtTheRight()
+    {
+        QFETCH(QString, label);
+        QFETCH(int, page);
+        ProgramFolder folder;
+        storeFixture();
+        ScriptedPrompts scripted;
+        FrmAnalysis window;
+        window.show();
+        control<QTabWidget>(window, "Views")->setCurrentIndex(page);
+        QApplication::processEvents();
+        auto *line = window.findChild<QLabel *>(label);
+        QVERIFY(line && line->isVisible() && !line->text().isEmpty());
+        QVERIFY(line->isRightToLeft());
+        QVERIFY(QStyle::visualAlignment(line->layoutDirection(), line->alignment()) & Qt::AlignRight);
+        const QImage drawn = line->grab().toImage();
+        const auto [first, last] = inkColumns(drawn);
+        QVERIFY2(first >= 0, "nothing drawn");
+        const int rightGap = drawn.width() - 1 - last;
+        QVERIFY2(rightGap <= 8 && first > 3 * rightGap,
+                 qPrintable(QStringLiteral("ink from %1 to %2 of %3").arg(first).arg(last).arg(drawn.width())));
+    }
+
+    // Every cell of a column has the same decimals, in Persian digits, in the
+    // window's tables and in the printed report's; the dash where a value is
+    // not defined.
+    void tablesKeepFixedDecimalsInPersian_data()
+    {
+        QTest::addColumn<QString>("table");  // the window's; the report's table is named after it
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("pattern");
+        const QString whole = QStringLiteral("^[۰-۹]+$");
+        const QString two = QStringLiteral("^[۰-۹]+٫[۰-۹]{2}$|^—$");
+        const QString three = QStringLiteral("^(\u2066-)?[۰-۹]+٫[۰-۹]{3}(?(1)\u2069)$|^—$");
+        QTest::newRow("group n") << "Groups" << 1 << whole;
+        QTest::newRow("group mean") << "Groups" << 2 << two;
+        QTest::newRow("group SD") << "Groups" << 3 << two;
+        QTest::newRow("group minimum") << "Groups" << 4 << whole;
+        QTest::newRow("group median") << "Groups" << 5 << two;
+        QTest::newRow("group maximum") << "Groups" << 6 << whole;
+        QTest::newRow("item number") << "Items" << 0 << whole;
+        QTest::newRow("item mean") << "Items" << 2 << two;
+        QTest::newRow("item SD") << "Items" << 3 << two;
+        QTest::newRow("item-total r") << "Items" << 4 << three;
+        QTest::newRow("alpha without item") << "Items" << 5 << three;
+    }
+    void tablesKeepFixedDecimalsInPersian()
+    {
+        QFETCH(QString, table);
+        QFETCH(int, column);
+        QFETCH(QString, pattern);
+        ProgramFolder folder;
+        storeFixture();
+        ScriptedPrompts scripted;
+        FrmAnalysis window;
+        window.show();
+        const QRegularExpression form(pattern);
+        QVERIFY(form.isValid());
+        auto *shown = control<QTableWidget>(window, table == u"Groups" ? "GroupTable" : "ItemTable");
+        QVERIFY(shown->rowCount() >= 4);
+        Printed printed(window);
+        QVERIFY(printed.isShown());
+        for (int row = 0; row < shown->rowCount(); ++row) {
+            const QString cell = shown->item(row, column)->text();
+            QVERIFY2(form.match(cell).hasMatch(), qPrintable(QStringLiteral("row %1: %2").arg(row).arg(cell)));
+            // The report's table has its captions as row 0.
+            QCOMPARE(printed.text(QStringLiteral("%1_%2_%3").arg(table).arg(row + 1).arg(column)), cell);
+        }
+    }
+
+    // The lines, the charts' drawn labels and everything printed use Persian
+    // digits and no Latin ones; the statistic names stay F, p, η² and α.
+    void everyShownNumberIsPersian()
+    {
+        ProgramFolder folder;
+        storeFixture();
+        ScriptedPrompts scripted;
+        FrmAnalysis window;
+        window.show();
+        const QString anova = control<QLabel>(window, "AnovaResult")->text();
+        QVERIFY2(QRegularExpression(QStringLiteral("\u2066F\\(۱, ۳\\) = [۰-۹]+٫[۰-۹]{2}, p [=<] [۰-۹]+٫[۰-۹]{3}, η² = [۰-۹]+٫[۰-۹]{3}\u2069$"))
+                     .match(anova)
+                     .hasMatch(),
+                 qPrintable(anova));
+        const QString alpha = control<QLabel>(window, "AlphaResult")->text();
+        QVERIFY2(QRegularExpression(QStringLiteral("\u2066α = [۰-۹]+٫[۰-۹]{3}\u2069")).match(alpha).hasMatch(), qPrintable(alpha));
+        for (const QString &text : shownTexts(window))
+            QVERIFY2(!text.contains(latinDigit()), qPrintable(text));
+
+        // The charts' labels as drawn: the axes' numbers, the bins and the items.
+        control<QTabWidget>(window, "Views")->setCurrentIndex(2);
+        QApplication::processEvents();
+        for (const char *name : {"ScoreHistogram", "GroupMeans", "ItemMeans"}) {
+            int numbers = 0;
+            for (const QGraphicsItem *item : control<QChartView>(window, name)->scene()->items()) {
+                const auto *label = qgraphicsitem_cast<const QGraphicsTextItem *>(item);
+                if (!label || !label->isVisible())
+                    continue;
+                const QString text = label->toPlainText();
+                QVERIFY2(!text.contains(latinDigit()), qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(name), text)));
+                numbers += text.contains(QRegularExpression(QStringLiteral("[۰-۹]")));
+            }
+            QVERIFY2(numbers >= 5, name);
+        }
+
+        Printed printed(window);
+        QVERIFY(printed.isShown());
+        QCOMPARE(printed.text(QStringLiteral("Anova")), anova);
+        QCOMPARE(printed.text(QStringLiteral("Alpha")), alpha);
+        for (const Report::PlacedItem &placed : printed.items())
+            QVERIFY2(!placed.text.contains(latinDigit()), qPrintable(placed.item->name + QLatin1Char(' ') + placed.text));
+    }
+
+    // A negative correlation keeps its minus on the left of its digits, in
+    // the window's table and on paper.
+    void negativeNumbersKeepTheirMinusBefore()
+    {
+        ProgramFolder folder;
+        // Every item rises with the subject but the last, which falls: its
+        // correlation with the rest is -1.
+        QVERIFY(addSubjects(4, [](int i) {
+            QList<int> answers(20, i + 1);
+            answers[19] = 4 - i;
+            return StoredSubject{.code = QString::number(501 + i), .group = QStringLiteral("A"),
+                                 .score = QString::number(30 + 10 * i), .answers = answerTexts(answers)};
+        }));
+        ScriptedPrompts scripted;
+        FrmAnalysis window;
+        window.show();
+        auto *items = control<QTableWidget>(window, "ItemTable");
+        const QString cell = items->item(19, 4)->text();
+        QCOMPARE(cell, QStringLiteral("\u2066-۱٫۰۰۰\u2069"));
+        Printed printed(window);
+        QVERIFY(printed.isShown());
+        const Report::PlacedItem *onPaper = nullptr;
+        for (const Report::PlacedItem &placed : printed.items())
+            if (placed.item->name == u"Items_20_4")
+                onPaper = &placed;
+        QVERIFY(onPaper);
+        QCOMPARE(onPaper->text, cell);
+        QFont paperFont(onPaper->item->fontFamily);
+        paperFont.setPointSizeF(onPaper->item->pointSize);
+        for (const QFont &font : {items->font(), paperFont}) {
+            const int minus = int(cell.indexOf(QLatin1Char('-')));
+            const QRectF sign = placeOf(cell, font, minus, 1);
+            const QRectF digits = placeOf(cell, font, minus + 1, int(cell.size()) - minus - 2);
+            QVERIFY(!sign.isNull() && !digits.isNull());
+            QVERIFY2(sign.right() < digits.left(),
+                     qPrintable(QStringLiteral("minus at %1, digits from %2").arg(sign.right()).arg(digits.left())));
+        }
+    }
+
+    // η² and α are set in a face the line's font names, like the rest of the
+    // line, never in a stranger fallback face of another size.
+    void statisticsLinesKeepTheirOwnFaces_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("printed");
+        QTest::newRow("window, ANOVA") << QStringLiteral("AnovaResult") << false;
+        QTest::newRow("window, alpha") << QStringLiteral("AlphaResult") << false;
+        QTest::newRow("report, ANOVA") << QStringLiteral("Anova") << true;
+        QTest::newRow("report, alpha") << QStringLiteral("Alpha") << true;
+    }
+    void statisticsLinesKeepTheirOwnFaces()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, printed);
+        ProgramFolder folder;
+        storeFixture();
+        ScriptedPrompts scripted;
+        FrmAnalysis window;
+        window.show();
+        QString text;
+        QFont font;
+        if (printed) {
+            const Printed report(window);
+            QVERIFY(report.isShown());
+            for (const Report::PlacedItem &placed : report.items())
+                if (placed.item->name == name) {
+                    text = placed.text;
+                    font = QFont(placed.item->fontFamily);
+                    font.setPointSizeF(placed.item->pointSize);
+                }
+        } else {
+            auto *line = window.findChild<QLabel *>(name);
+            QVERIFY(line);
+            text = line->text();
+            font = line->font();
+        }
+        QVERIFY2(text.contains(QStringLiteral("η²")) || text.contains(QStringLiteral("α = ")), qPrintable(text));
+        const QStringList named = facesNamed(font);
+        const QStringList drawing = facesDrawing(text, font);
+        QVERIFY(!drawing.isEmpty());
+        for (const QString &face : drawing)
+            QVERIFY2(named.contains(face), qPrintable(QStringLiteral("%1 not among %2").arg(face, named.join(u','))));
+    }
+
+    // The whiskers stand out at least 3:1 from what lies behind each part of
+    // them, the bar under the mean and the background over it, in every theme
+    // and on paper: the colours measured are those the chart draws with.
+    void whiskersStandOut_data()
+    {
+        QTest::addColumn<int>("theme");  // 0: the printed chart
+        for (int theme = 1; theme <= 11; ++theme)
+            QTest::addRow("theme %d", theme) << theme;
+        QTest::newRow("paper") << 0;
+    }
+    void whiskersStandOut()
+    {
+        QFETCH(int, theme);
+        ProgramFolder folder;
+        if (theme > 0)
+            QVERIFY(folder.setTheme(QString::number(theme)));
+        storeFixture();
+        ScriptedPrompts scripted;
+        FrmAnalysis window;
+        const Analysis::Results &results = window.results();
+        std::unique_ptr<QChart> paper(theme == 0 ? AnalysisCharts::groupMeans(results, AnalysisCharts::paperPalette()) : nullptr);
+        QChart *chart = paper ? paper.get() : chartOf(window, "GroupMeans");
+        QBarSet *bars = firstBarSet(chart);
+        QVERIFY(bars);
+        const QColor bar = bars->color();
+        const QColor back = chart->backgroundBrush().color();
+        const double barHalfWidth = qobject_cast<QBarSeries *>(chart->series().first())->barWidth() / 2;
+        int parts = 0;
+        for (QAbstractSeries *series : chart->series()) {
+            auto *line = qobject_cast<QLineSeries *>(series);
+            if (!line)
+                continue;
+            const double x = line->points().first().x();
+            const int index = qRound(x);
+            const double mean = results.groups.at(index).score.mean;
+            bool underMean = true;
+            bool overMean = true;
+            for (const QPointF &point : line->points()) {
+                underMean = underMean && point.y() <= mean + 1e-9;
+                overMean = overMean && point.y() >= mean - 1e-9;
+                // The caps stay inside the bar's width.
+                QVERIFY(qAbs(point.x() - index) < barHalfWidth);
+            }
+            QVERIFY2(underMean != overMean, qPrintable(line->objectName()));
+            const QColor colour = line->pen().color();
+            const double ratio = LookCheck::contrast(colour, underMean ? bar : back);
+            QVERIFY2(ratio >= 3, qPrintable(QStringLiteral("%1: %2 on %3, %4:1")
+                                                .arg(line->objectName(), colour.name(), (underMean ? bar : back).name())
+                                                .arg(ratio, 0, 'f', 2)));
+            ++parts;
+        }
+        // Groups A and B have an SD: two parts each.
+        QCOMPARE(parts, 4);
+    }
+
+    // The histogram's bins are all as wide, one after another from 20, the
+    // last one holding 80, and each score is counted in the bin its label names.
+    void histogramBinsAreEquallyWide()
+    {
+        ProgramFolder folder;
+        storeFixture();
+        ScriptedPrompts scripted;
+        FrmAnalysis window;
+        QChart *chart = chartOf(window, "ScoreHistogram");
+        auto *axis = qobject_cast<QBarCategoryAxis *>(chart->axes(Qt::Horizontal).value(0));
+        QVERIFY(axis);
+        QList<std::pair<int, int>> ranges;
+        for (QString bin : axis->categories()) {
+            bin.remove(QChar(0x2066)).remove(QChar(0x2069));
+            const QStringList ends = bin.split(QChar(0x2013));
+            QCOMPARE(ends.size(), 2);
+            ranges.append({persianValue(ends.at(0)), persianValue(ends.at(1))});
+        }
+        QCOMPARE(ranges.size(), valuesOf(firstBarSet(chart)).size());
+        QCOMPARE(ranges.first().first, 20);
+        const int width = ranges.first().second - ranges.first().first + 1;
+        QVERIFY(width > 1);
+        for (int bin = 0; bin < ranges.size(); ++bin) {
+            QCOMPARE(ranges.at(bin).second - ranges.at(bin).first + 1, width);
+            if (bin > 0)
+                QCOMPARE(ranges.at(bin).first, ranges.at(bin - 1).second + 1);
+        }
+        QVERIFY(ranges.last().first <= 80 && 80 <= ranges.last().second);
+        for (int score = 20; score <= 80; ++score) {
+            const int bin = Analysis::histogramBin(score);
+            QVERIFY2(bin >= 0 && bin < ranges.size() && ranges.at(bin).first <= score && score <= ranges.at(bin).second,
+                     qPrintable(QString::number(score)));
+        }
+    }
+
+    // On paper no text is under 8 points: the report's own texts, and the
+    // charts' labels once their pictures are scaled onto the page.
+    void printedTextsAreEightPointsOrMore()
+    {
+        ProgramFolder folder;
+        storeFixture();
+        ScriptedPrompts scripted;
+        FrmAnalysis window;
+        window.show();
+        const Printed printed(window);
+        QVERIFY(printed.isShown());
+        int charts = 0;
+        for (const Report::PlacedItem &placed : printed.items()) {
+            const Report::Item &item = *placed.item;
+            if (item.kind == Report::Item::Kind::Label)
+                QVERIFY2(item.pointSize >= 8, qPrintable(item.name));
+            if (item.kind != Report::Item::Kind::Image || item.image.isNull())
+                continue;
+            // The chart's own pixels, and how many points each takes on paper.
+            const QSizeF chartSize = item.image.deviceIndependentSize();
+            const double pointsPerPixel = placed.rect.width() / 20.0 / chartSize.width();
+            QVERIFY(qAbs(placed.rect.height() / 20.0 / chartSize.height() - pointsPerPixel) < 0.01);
+            const double smallest = item.image.text(AnalysisCharts::SmallestTextKey).toDouble();
+            QVERIFY2(smallest > 0, qPrintable(item.name));
+            QVERIFY2(smallest * pointsPerPixel >= 8 - 1e-6,
+                     qPrintable(QStringLiteral("%1: %2 pt").arg(item.name).arg(smallest * pointsPerPixel)));
+            ++charts;
+        }
+        QCOMPARE(charts, 3);
+    }
+
+    // The report says when it was printed, in the solar calendar, on every
+    // page and with the date in its header.
+    void reportCarriesItsPrintTime()
+    {
+        ProgramFolder folder;
+        storeFixture();
+        ScriptedPrompts scripted;
+        // 23 July 2024 is 2 Mordad 1403.
+        Clock::fixAt(QDateTime(QDate(2024, 7, 23), QTime(14, 35)));
+        FrmAnalysis window;
+        window.show();
+        const Printed printed(window);
+        QVERIFY(printed.isShown());
+        const Report::Layout &layout = printed.layout();
+        QCOMPARE(layout.pageCount(), 2);
+        for (int page = 0; page < layout.pageCount(); ++page)
+            QCOMPARE(layout.page(page).items.last().text,
+                     ReportText::PageMark.arg(persian(QString::number(page + 1)), QStringLiteral("۲"), QStringLiteral("۱۴۰۳/۰۵/۰۲"),
+                                              QStringLiteral("۱۴:۳۵")));
+        QVERIFY2(printed.text(QStringLiteral("Choice")).contains(QStringLiteral("۱۴۰۳/۰۵/۰۲")),
+                 qPrintable(printed.text(QStringLiteral("Choice"))));
     }
 
     // Closing tells whoever opened the window.

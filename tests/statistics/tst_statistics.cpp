@@ -213,7 +213,7 @@ private slots:
         QTest::newRow("24") << "24" << true << 0;
         QTest::newRow("25") << "25" << true << 1;
         QTest::newRow("79") << "79" << true << 11;
-        QTest::newRow("highest") << "80" << true << 11;
+        QTest::newRow("highest: a bin of its own, as wide as the rest") << "80" << true << 12;
         QTest::newRow("blank") << " " << false << -1;
         QTest::newRow("empty") << "" << false << -1;
         QTest::newRow("text") << "x5" << false << -1;
@@ -228,7 +228,7 @@ private slots:
         const Results results = analyse({subject("A", stored)});
         QCOMPARE(results.scored, counted ? 1 : 0);
         qint64 binned = 0;
-        for (int i = 0; i < 12; ++i) {
+        for (int i = 0; i < int(results.histogram.size()); ++i) {
             binned += results.histogram[i];
             if (results.histogram[i])
                 QCOMPARE(i, bin);
