@@ -30,7 +30,7 @@ namespace {
 constexpr double kCapHalfWidth = 0.12;
 // The smallest face of the charts: its labels stay readable on paper too.
 constexpr int kLabelPoints = 8;
-// The property that tells on what a part of a whisker stands.
+// The property that tells on what a piece of a whisker stands.
 constexpr char kStandsOn[] = "standsOn";
 const QString kOnBar = QStringLiteral("bar");
 const QString kOnBackground = QStringLiteral("background");
@@ -170,7 +170,7 @@ QChart *groupMeans(const Analysis::Results &results, const QPalette &palette)
     attach(chart, bars, x, y);
     // One whisker per group from a standard deviation below the mean to one
     // above, with a cap at each end; categories stand at 0, 1, 2, ... The
-    // whisker is drawn in two parts, each in a colour that stands out on
+    // whisker is drawn in two pieces, each in a colour that stands out on
     // what lies behind it: under the mean on the bar, over it on the background.
     for (int index = 0; index < results.groups.size(); ++index) {
         const Analysis::Summary &score = results.groups.at(index).score;

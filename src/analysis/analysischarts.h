@@ -28,7 +28,7 @@ QChart *itemMeans(const Analysis::Results &results, const QPalette &palette);
 // Recolours a chart made here in another palette, as when the theme changes.
 void applyPalette(QChart *chart, const QPalette &palette);
 
-// The colour of a whisker's part that stands on the given surface: the
+// The colour of a whisker's piece that stands on the given surface: the
 // theme's own colour for that surface when it reads well there, else black
 // or white, whichever stands out more. Never under 4.5:1 against the surface.
 QColor whiskerColour(const QColor &surface, const QColor &themed);

@@ -547,7 +547,7 @@ private slots:
             groupMeans << group.score.mean;
         QCOMPARE(valuesOf(firstBarSet(means)), groupMeans);
         // A whisker from one SD under the mean to one over it, for each group
-        // with an SD, in two parts: under the mean on the bar, over it above.
+        // with an SD, in two pieces: under the mean on the bar, over it above.
         QStringList whiskers;
         for (QAbstractSeries *series : means->series()) {
             auto *line = qobject_cast<QLineSeries *>(series);
@@ -1049,7 +1049,7 @@ private slots:
             QVERIFY2(named.contains(face), qPrintable(QStringLiteral("%1 not among %2").arg(face, named.join(u','))));
     }
 
-    // The whiskers stand out at least 3:1 from what lies behind each part of
+    // The whiskers stand out at least 3:1 from what lies behind each piece of
     // them, the bar under the mean and the background over it, in every theme
     // and on paper: the colours measured are those the chart draws with.
     void whiskersStandOut_data()
@@ -1076,7 +1076,7 @@ private slots:
         const QColor bar = bars->color();
         const QColor back = chart->backgroundBrush().color();
         const double barHalfWidth = qobject_cast<QBarSeries *>(chart->series().first())->barWidth() / 2;
-        int parts = 0;
+        int pieces = 0;
         for (QAbstractSeries *series : chart->series()) {
             auto *line = qobject_cast<QLineSeries *>(series);
             if (!line)
@@ -1098,10 +1098,10 @@ private slots:
             QVERIFY2(ratio >= 3, qPrintable(QStringLiteral("%1: %2 on %3, %4:1")
                                                 .arg(line->objectName(), colour.name(), (underMean ? bar : back).name())
                                                 .arg(ratio, 0, 'f', 2)));
-            ++parts;
+            ++pieces;
         }
-        // Groups A and B have an SD: two parts each.
-        QCOMPARE(parts, 4);
+        // Groups A and B have an SD: two pieces each.
+        QCOMPARE(pieces, 4);
     }
 
     // The histogram's bins are all as wide, one after another from 20, the
