@@ -60,6 +60,7 @@ ReportPreview::ReportPreview(const Report::Design &design, std::shared_ptr<const
     NextPage = toolButton(QStringLiteral("NextPage"), QStringLiteral("صفحه بعد"), this);
     PageNumber = new QSpinBox(this);
     PageNumber->setObjectName(QStringLiteral("PageNumber"));
+    PageNumber->setAccessibleName(QStringLiteral("شمارهٔ صفحه"));
     PageNumber->setRange(1, m_layout->pageCount());
     PageNumber->setKeyboardTracking(false);
     PageCount = new QLabel(QStringLiteral("از %1").arg(m_layout->pageCount()), this);
@@ -138,6 +139,7 @@ ReportPreview *ReportPreview::show(const Report::Design &design, std::shared_ptr
     if (owner) {
         // Dressed like the window it was shown from.
         preview->setPalette(owner->window()->palette());
+        preview->setStyleSheet(owner->window()->styleSheet());
         preview->move(owner->window()->geometry().topLeft() + QPoint(40, 40));
     }
     preview->show();
@@ -183,6 +185,14 @@ void ReportPreview::Print_Click()
         last = printer.toPage() - 1;
     } else if (printer.printRange() == QPrinter::CurrentPage) {
         first = last = currentPage();
+    }
+    // Printed to a PDF file, the pages are written as Save as PDF writes
+    // them, so that their text can be found and copied as it was stored.
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+        QString error;
+        if (!Report::writePdf(*m_layout, printer.outputFileName(), m_design.displayName(), &error, first, last))
+            prompts().message(this, error, QStringLiteral("خطا"), Prompts::Icon::Critical);
+        return;
     }
     // The whole sheet is the report's: it keeps its own margins.
     printer.setFullPage(true);

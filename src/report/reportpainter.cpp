@@ -1,6 +1,7 @@
 #include "report/reportpainter.h"
 
 #include "causes/causes.h"
+#include "report/searchablepdf.h"
 #include "store/safefile.h"
 
 #include <QDir>
@@ -9,7 +10,6 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QSvgRenderer>
 #include <QFontMetricsF>
 #include <QTextOption>
@@ -120,7 +120,7 @@ bool printPages(const Layout &layout, QPagedPaintDevice &device, int first, int 
     return painter.end();
 }
 
-bool writePdf(const Layout &layout, const QString &path, const QString &title, QString *error)
+bool writePdf(const Layout &layout, const QString &path, const QString &title, QString *error, int first, int last)
 {
     const auto fail = [&](const QString &reason) {
         if (error)
@@ -133,18 +133,25 @@ bool writePdf(const Layout &layout, const QString &path, const QString &title, Q
     SafeFile::Writer file(path);
     if (!file.open())
         return fail(file.errorText());
-    {
-        QPdfWriter writer(&file);
-        writer.setTitle(title);
-        writer.setCreator(QStringLiteral("Quorvel"));
-        writer.setResolution(1200);
-        if (!printPages(layout, writer))
-            return fail(file.errorText().isEmpty() ? QStringLiteral("صفحه‌ها رسم نشدند") : file.errorText());
-    }
+    SearchablePdf pdf;
+    pdf.setTitle(title);
+    pdf.setCreator(QStringLiteral("Quorvel"));
+    pdf.setResolution(1200);
+    if (!printPages(layout, pdf, first, last))
+        return fail(QStringLiteral("صفحه‌ها رسم نشدند"));
     // Rows streamed from the store may fail part way: such a file is not saved.
     if (!layout.rows().readError().isEmpty())
         return fail(Causes::storeFailureText(layout.rows().readFailure(), layout.rows().readError(),
                                              QStringLiteral("report")));
+    QString reason;
+    if (!pdf.save(&file, &reason)) {
+        // The device's own cause when the disk failed; the library's words
+        // for the rest go to the error output.
+        if (!file.errorText().isEmpty())
+            return fail(file.errorText());
+        qWarning("quorvel: report: %s", qPrintable(reason));
+        return fail(QStringLiteral("متن صفحه‌ها نوشته نشد"));
+    }
     if (!file.errorText().isEmpty() || !file.commit())
         return fail(file.errorText());
     return true;

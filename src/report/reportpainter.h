@@ -16,7 +16,10 @@ void paintPage(QPainter &painter, const Page &page);
 // page first. False when the device cannot be painted on.
 bool printPages(const Layout &layout, QPagedPaintDevice &device, int first = 0, int last = -1);
 
-// Writes the whole report to a PDF file; false with the reason in *error.
-bool writePdf(const Layout &layout, const QString &path, const QString &title, QString *error);
+// Writes pages first..last (0-based, inclusive; -1 for the last page) of the
+// report to a PDF file whose text extracts as the text printed (normal
+// Persian letters and digits, words whole); false with the reason in *error.
+bool writePdf(const Layout &layout, const QString &path, const QString &title, QString *error, int first = 0,
+              int last = -1);
 
 }  // namespace Report

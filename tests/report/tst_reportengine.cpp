@@ -5,6 +5,7 @@
 #include "report/reportpainter.h"
 #include "report/reporttext.h"
 #include "report/resultreports.h"
+#include "store/safefile.h"
 #include "support/sampletable.h"
 #include "ui/fonts.h"
 
@@ -20,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <sys/stat.h>
 
 using Report::Item;
@@ -566,6 +568,29 @@ private slots:
                      QRegularExpression(QStringLiteral("[A-Za-z]"))),
                  qPrintable(error));
         QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    }
+
+    // The disk fills while the finished document is written: the cause is
+    // the disk's, and nothing is left, neither the file nor its temporary.
+    void pdfOnAFullDiskNamesTheDiskAndWritesNothing()
+    {
+        QTemporaryDir folder;
+        const Report::Design design = tableDesign();
+        const Report::Rows rows = tableRows(3);
+        const Report::Layout layout(design, rows);
+        const QString path = folder.filePath(QStringLiteral("results.pdf"));
+        const SafeFile::SystemCalls full{[](int, const void *, size_t) -> ssize_t {
+                                              errno = ENOSPC;
+                                              return -1;
+                                          },
+                                          ::fsync, ::close, ::rename};
+        QString error;
+        SafeFile::setSystemCalls(&full);
+        const bool written = Report::writePdf(layout, path, QStringLiteral("Sample"), &error);
+        SafeFile::setSystemCalls(nullptr);
+        QVERIFY(!written);
+        QVERIFY2(error.endsWith(SafeFile::describeError(ENOSPC, path)), qPrintable(error));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
     }
 
     void pdfToAMissingFolderFailsAndWritesNothing()
