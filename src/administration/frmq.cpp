@@ -32,6 +32,7 @@ FrmQ::FrmQ(QWidget *parent) : QWidget(parent, Qt::Window)
     m_document = new QPdfDocument(this);
     WebBrowser1 = new QPdfView(this);
     WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
+    WebBrowser1->setAccessibleName(QStringLiteral("برگهٔ پرسش‌ها"));
     WebBrowser1->setGeometry(twipsRect(180, 300, 9855, 8355));
     WebBrowser1->setPageMode(QPdfView::PageMode::MultiPage);
     WebBrowser1->setZoomMode(QPdfView::ZoomMode::FitToWidth);

@@ -134,6 +134,7 @@ void FrmTest::buildItemControls()
 
     Text6 = new QLineEdit(QStringLiteral("1"), this);
     Text6->setObjectName(QStringLiteral("Text6"));
+    Text6->setAccessibleName(QStringLiteral("شمارهٔ پرسش"));
     Text6->setGeometry(twipsRect(9120, 3420, 615, 495));
     Text6->setAlignment(Qt::AlignCenter);
     Text6->setFont(nazaninFont(14, true));

@@ -15,6 +15,7 @@
 #include "ui/skinlabel.h"
 #include "ui/storeerror.h"
 #include "ui/twips.h"
+#include "ui/taborder.h"
 #include "ui/windowkeys.h"
 
 #include <QChart>
@@ -47,16 +48,19 @@ QFont buttonFont()
     return font;
 }
 
-QTableWidget *makeTable(QWidget *parent, const QString &name, const QStringList &columns)
+QTableWidget *makeTable(QWidget *parent, const QString &name, const QString &spokenName, const QStringList &columns)
 {
     auto *table = new QTableWidget(0, int(columns.size()), parent);
     table->setObjectName(name);
+    table->setAccessibleName(spokenName);
     table->setHorizontalHeaderLabels(columns);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::SingleSelection);
     table->setAlternatingRowColors(true);
-    table->setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab so that a screen reader can read it cell by cell; the
+    // arrows move within it and Tab goes on.
+    table->setTabKeyNavigation(false);
     table->verticalHeader()->hide();
     table->verticalHeader()->setDefaultSectionSize(26);
     table->horizontalHeader()->setFont(nazaninFont(10, true));
@@ -79,6 +83,9 @@ QChartView *makeChartView(QWidget *parent, const QString &name, const QRect &geo
     view->setGeometry(geometry);
     view->setRenderHint(QPainter::Antialiasing);
     view->setFrameShape(QFrame::NoFrame);
+    // A picture to look at: named for screen readers, but nothing for the keys to do.
+    view->setFocusPolicy(Qt::NoFocus);
+    view->viewport()->setFocusPolicy(Qt::NoFocus);
     // A chart's axes run left to right like its numbers; its Persian words shape all the same.
     view->setLayoutDirection(Qt::LeftToRight);
     return view;
@@ -89,6 +96,7 @@ void replaceChart(QChartView *view, QChart *chart)
 {
     QChart *previous = view->chart();
     view->setChart(chart);
+    view->setAccessibleName(chart->title());
     delete previous;
 }
 
@@ -137,6 +145,8 @@ FrmAnalysis::FrmAnalysis(QWidget *parent) : QWidget(parent, Qt::Window)
     Text1 = m_theme->box();
 
     Form_Load();
+    OrderTabsByPlace(this);
+    SkinLabel::nameBoxesByPlace(this);
 }
 
 FrmAnalysis::~FrmAnalysis() = default;
@@ -169,6 +179,7 @@ void FrmAnalysis::buildViews()
 {
     Views = new QTabWidget(this);
     Views->setObjectName(QStringLiteral("Views"));
+    Views->setAccessibleName(FrmAnalysisText::WindowCaption);
     Views->setGeometry(kMargin, 104, kWidth - 2 * kMargin, 470);
     Views->setFont(nazaninFont(11, true));
     Views->addTab(buildStatisticsPage(), FrmAnalysisText::StatisticsTab);
@@ -181,7 +192,7 @@ QWidget *FrmAnalysis::buildStatisticsPage()
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("StatisticsPage"));
     const int width = kWidth - 2 * kMargin - 2 * kInner - 4;
-    GroupTable = makeTable(page, QStringLiteral("GroupTable"),
+    GroupTable = makeTable(page, QStringLiteral("GroupTable"), FrmAnalysisText::StatisticsTab,
                            {FrmAnalysisText::GroupColumn, FrmAnalysisText::CountColumn, FrmAnalysisText::MeanColumn,
                             FrmAnalysisText::SdColumn, FrmAnalysisText::MinColumn, FrmAnalysisText::MedianColumn,
                             FrmAnalysisText::MaxColumn});
@@ -219,7 +230,7 @@ QWidget *FrmAnalysis::buildItemsPage()
     AlphaResult->setWordWrap(true);
     AlphaResult->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
 
-    ItemTable = makeTable(page, QStringLiteral("ItemTable"),
+    ItemTable = makeTable(page, QStringLiteral("ItemTable"), FrmAnalysisText::ItemsTab,
                           {FrmAnalysisText::ItemColumn, FrmAnalysisText::ItemTextColumn, FrmAnalysisText::MeanColumn,
                            FrmAnalysisText::SdColumn, FrmAnalysisText::ItemTotalColumn,
                            FrmAnalysisText::AlphaIfDeletedColumn});

@@ -114,6 +114,7 @@ About::About(QWidget *parent) : QWidget(parent, Qt::Window)
     Text1->setReadOnly(true);
     Text1->setAlignment(Qt::AlignCenter);
     Text1->setFocusPolicy(Qt::NoFocus);
+    Text1->setAccessibleName(QStringLiteral("سازندگان"));
 
     Command1 = new QToolButton(this);
     Command1->setObjectName(QStringLiteral("Command1"));

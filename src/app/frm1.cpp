@@ -140,6 +140,8 @@ void Frm1::buildMenu()
     for (QPushButton *button : {Command1, Command2, Command3, Command4, Command9, Command14}) {
         button->setMouseTracking(true);
         button->installEventFilter(this);
+        // The help line the pointer brings up is what a screen reader says after the name.
+        button->setAccessibleDescription(helpFor(button));
     }
 
     connect(Command1, &QPushButton::clicked, this, &Frm1::Command1_Click);
@@ -390,22 +392,27 @@ void Frm1::Text2_Change(const QString &text)
     SkinLabel1->setText(text);
 }
 
+QString Frm1::helpFor(const QObject *button) const
+{
+    if (button == Command1)
+        return Frm1Text::Command1Help;
+    if (button == Command2)
+        return Frm1Text::Command2Help;
+    if (button == Command3)
+        return Frm1Text::Command3Help;
+    if (button == Command4)
+        return Frm1Text::Command4Help;
+    if (button == Command9)
+        return Frm1Text::Command9Help;
+    if (button == Command14)
+        return Frm1Text::Command14Help;
+    return QString();
+}
+
 void Frm1::showHelp(QObject *button)
 {
-    QString help;
-    if (button == Command1)
-        help = Frm1Text::Command1Help;
-    else if (button == Command2)
-        help = Frm1Text::Command2Help;
-    else if (button == Command3)
-        help = Frm1Text::Command3Help;
-    else if (button == Command4)
-        help = Frm1Text::Command4Help;
-    else if (button == Command9)
-        help = Frm1Text::Command9Help;
-    else if (button == Command14)
-        help = Frm1Text::Command14Help;
-    else
+    const QString help = helpFor(button);
+    if (help.isEmpty())
         return;
     SkinLabel2->show();
     SkinLabel2->setText(help);

@@ -80,6 +80,7 @@ private:
     void Command69_Click();
     void Picture1_Click();
     void Text2_Change(const QString &text);
+    QString helpFor(const QObject *button) const;
     void showHelp(QObject *button);
     void clearHelp();
     bool refreshSubjects();

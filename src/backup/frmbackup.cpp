@@ -105,6 +105,9 @@ Frmbackup::Frmbackup(QWidget *parent) : QWidget(parent, Qt::Window)
     b1 = PanelButton(this, QStringLiteral("b1"), BackupText::ChooseCaption, twipsRect(5220, 960, 540, 420));
     VisualButtonEx2 = PanelButton(this, QStringLiteral("VisualButtonEx2"), BackupText::BackupCaption, twipsRect(5880, 900, 1440, 540));
     Text2 = makePathBox(this, QStringLiteral("Text2"), twipsRect(360, 1740, 4800, 420));
+    // The boxes have no captions of their own: their buttons tell what they are for.
+    Text1->setAccessibleName(QStringLiteral("مسیر نسخهٔ پشتیبان"));
+    Text2->setAccessibleName(QStringLiteral("فایل پشتیبان برای بازیابی"));
     b2 = PanelButton(this, QStringLiteral("b2"), BackupText::ChooseCaption, twipsRect(5220, 1740, 540, 420));
     VisualButtonEx3 = PanelButton(this, QStringLiteral("VisualButtonEx3"), BackupText::RestoreCaption, twipsRect(5880, 1680, 1440, 540));
     Command1 = PanelButton(this, QStringLiteral("Command1"), BackupText::Command1Caption, twipsRect(360, 2760, 1680, 540));
@@ -138,7 +141,9 @@ void Frmbackup::buildHelpPanel()
     Frame1->setProperty("panel", true);
     Frame1->setGeometry(twipsRect(240, 120, 7200, 3600));
     Frame1->hide();
+    TabPastCoveredControls(Frame1);
     Text4 = new QPlainTextEdit(Frame1);
+    Text4->setAccessibleName(QStringLiteral("راهنما"));
     Text4->setObjectName(QStringLiteral("Text4"));
     Text4->setGeometry(twipsRect(180, 180, 6840, 2640));
     Text4->setReadOnly(true);

@@ -21,6 +21,7 @@ constexpr qreal kMaxZoom = 8.0;
 PreviewPages::PreviewPages(const Report::Layout &layout, QWidget *parent) : QAbstractScrollArea(parent), m_layout(layout)
 {
     setObjectName(QStringLiteral("Pages"));
+    setAccessibleName(QStringLiteral("صفحه‌های گزارش"));
     viewport()->setBackgroundRole(QPalette::Dark);
     viewport()->setAutoFillBackground(true);
     setFocusPolicy(Qt::StrongFocus);
@@ -168,4 +169,23 @@ void PreviewPages::paintEvent(QPaintEvent *event)
         ++m_paintedPages;
         m_lastPainted.append(index);
     }
+    // Keyboard focus: a frame round the view in the window's text colour,
+    // which stands out from the dark band the pages lie on in every theme.
+    if (hasFocus()) {
+        painter.setPen(QPen(palette().color(QPalette::WindowText), 3));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(viewport()->rect()).adjusted(1.5, 1.5, -1.5, -1.5));
+    }
+}
+
+void PreviewPages::focusInEvent(QFocusEvent *event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    viewport()->update();
+}
+
+void PreviewPages::focusOutEvent(QFocusEvent *event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    viewport()->update();
 }

@@ -148,6 +148,9 @@ void FrmCode::buildGrid()
 
     DataGrid1 = new QTableView(this);
     DataGrid1->setObjectName(QStringLiteral("DataGrid1"));
+    DataGrid1->setAccessibleName(QStringLiteral("فهرست آزمودنی‌ها"));
+    // Tab leaves the grid for the buttons below; the arrows move within it.
+    DataGrid1->setTabKeyNavigation(false);
     DataGrid1->setGeometry(twipsRect(360, 1260, 9495, 3780));
     DataGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DataGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -123,6 +123,8 @@ void FrmkLID::buildResultPanel()
     Text2->setGeometry(twipsRect(3840, 900, 1815, 795));
     Text2->setAlignment(Qt::AlignCenter);
     Text2->setReadOnly(true);
+    // The caption stands above the box, not beside it.
+    Text2->setAccessibleName(ScoringText::ResultCaption);
     Text2->setFont(QFont(QStringLiteral("B Titr"), 20, QFont::Bold));
     FieldBinding::bind(Text2, Adodc5, QStringLiteral("Nomre"));
     // The answers are held out of sight for the check and the sum.
@@ -137,8 +139,10 @@ void FrmkLID::buildHelpPanel()
 {
     Frame2 = Panel(this, QStringLiteral("Frame2"), twipsRect(1380, 1080, 7635, 4935));
     Frame2->hide();
+    TabPastCoveredControls(Frame2);
     Text21 = new QPlainTextEdit(Frame2);
     Text21->setObjectName(QStringLiteral("Text21"));
+    Text21->setAccessibleName(QStringLiteral("راهنما"));
     Text21->setGeometry(twipsRect(240, 240, 7155, 3735));
     Text21->setLayoutDirection(Qt::RightToLeft);
     Text21->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -1,6 +1,9 @@
 #include "ui/taborder.h"
 
 #include <QAbstractItemView>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QPointer>
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -80,7 +83,79 @@ void collectStops(QWidget *parent, QList<QWidget *> &stops)
     }
 }
 
+class TabPastCovered : public QObject
+{
+public:
+    explicit TabPastCovered(QWidget *panel) : QObject(panel), m_panel(panel) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_panel) {
+            if (event->type() == QEvent::Show) {
+                m_before = m_panel->window()->focusWidget();
+                if (QWidget *first = nextStop(m_panel, true))
+                    first->setFocus(Qt::OtherFocusReason);
+            } else if (event->type() == QEvent::Hide && m_before && m_before->isVisible()) {
+                m_before->setFocus(Qt::OtherFocusReason);
+            }
+            return false;
+        }
+        if (event->type() != QEvent::KeyPress || !m_panel->isVisible())
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab)
+            || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+            return false;
+        auto *focus = qobject_cast<QWidget *>(watched);
+        if (!focus || focus->window() != m_panel->window() || focus->window()->focusWidget() != focus)
+            return false;
+        const bool forward = key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
+        if (QWidget *next = nextStop(focus, forward))
+            next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+
+private:
+    // Hidden behind the panel, in whole or in part, and not on it.
+    bool covered(QWidget *widget) const
+    {
+        if (m_panel->isAncestorOf(widget))
+            return false;
+        QWidget *window = m_panel->window();
+        const QRect place(widget->mapTo(window, QPoint(0, 0)), widget->size());
+        const QRect panel(m_panel->mapTo(window, QPoint(0, 0)), m_panel->size());
+        return place.intersects(panel);
+    }
+
+    // The next control along the window's Tab order, from 'from', that is in view.
+    QWidget *nextStop(QWidget *from, bool forward) const
+    {
+        QWidget *window = m_panel->window();
+        QWidget *widget = from;
+        for (int steps = 0; steps < 10000; ++steps) {
+            widget = forward ? widget->nextInFocusChain() : widget->previousInFocusChain();
+            if (!widget || widget == from)
+                return nullptr;
+            if (widget != window && window->isAncestorOf(widget) && isStop(widget) && widget->isVisible()
+                && widget->isEnabled() && !covered(widget))
+                return widget;
+        }
+        return nullptr;
+    }
+
+    QPointer<QWidget> m_panel;
+    QPointer<QWidget> m_before;
+};
+
 }  // namespace
+
+void TabPastCoveredControls(QWidget *panel)
+{
+    auto *keeper = new TabPastCovered(panel);
+    panel->installEventFilter(keeper);
+    QCoreApplication::instance()->installEventFilter(keeper);
+}
 
 void KeepOwnTabOrder(QWidget *container)
 {

@@ -10,3 +10,8 @@ void OrderTabsByPlace(QWidget *container);
 
 // Marks container as one whose controls are ordered by its own code.
 void KeepOwnTabOrder(QWidget *container);
+
+// While panel is shown over its window's other controls, Tab and Shift+Tab
+// pass by the controls it hides, in whole or in part; it takes the focus when
+// it shows and hands it back to where it was when it hides.
+void TabPastCoveredControls(QWidget *panel);

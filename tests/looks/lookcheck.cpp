@@ -1,6 +1,10 @@
 #include "lookcheck.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QTest>
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
@@ -488,6 +492,117 @@ QList<Finding> boxColourFaults(QWidget *window, const QImage &image, const QPale
         if (header->isVisible() && header->count() > 0)
             check(header->viewport(), header->viewport()->rect(), {theme.color(QPalette::Button)},
                   QStringLiteral("the header"));
+    return faults;
+}
+
+namespace {
+
+// A control Tab should reach on its own: not a part of a bigger one.
+bool isTabStop(QWidget *widget, QWidget *window)
+{
+    if (!(widget->focusPolicy() & Qt::TabFocus) || widget->focusProxy() || !widget->isVisible()
+        || !widget->isEnabled())
+        return false;
+    for (QWidget *above = widget->parentWidget(); above && above != window; above = above->parentWidget())
+        if (qobject_cast<QComboBox *>(above) || qobject_cast<QAbstractSpinBox *>(above)
+            || qobject_cast<QAbstractItemView *>(above))
+            return false;
+    return !shownRegion(widget, window).isEmpty();
+}
+
+// Radio buttons of one exclusive group are one stop: Tab visits the chosen one.
+const QObject *stopKey(QWidget *widget)
+{
+    if (auto *radio = qobject_cast<QRadioButton *>(widget)) {
+        if (radio->group() && radio->group()->exclusive())
+            return radio->group();
+        if (radio->autoExclusive())
+            return radio->parentWidget();
+    }
+    return widget;
+}
+
+QImage grabAround(QWidget *widget, QWidget *window)
+{
+    QApplication::processEvents();
+    const QRect area = inWindow(widget, window, widget->rect().adjusted(-3, -3, 3, 3)).intersected(window->rect());
+    return window->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// Pixels that change at 3:1 or more between the two pictures.
+int strongChanges(const QImage &before, const QImage &after)
+{
+    if (before.size() != after.size())
+        return 0;
+    int changed = 0;
+    for (int y = 0; y < before.height(); ++y)
+        for (int x = 0; x < before.width(); ++x)
+            if (before.pixel(x, y) != after.pixel(x, y)
+                && contrast(QColor(before.pixel(x, y)), QColor(after.pixel(x, y))) >= 3.0)
+                ++changed;
+    return changed;
+}
+
+}  // namespace
+
+QList<Finding> keyboardFaults(QWidget *window)
+{
+    QList<Finding> faults;
+    QHash<const QObject *, QWidget *> expected;
+    for (QWidget *widget : window->findChildren<QWidget *>())
+        if (isTabStop(widget, window) && wholeShown(widget, window, widget->rect()) && !expected.contains(stopKey(widget)))
+            expected.insert(stopKey(widget), widget);
+    if (expected.isEmpty())
+        return faults;
+
+    QWidget *first = QApplication::focusWidget();
+    if (!first || first->window() != window) {
+        for (QWidget *widget = window->nextInFocusChain(); widget && widget != window; widget = widget->nextInFocusChain())
+            if (isTabStop(widget, window)) {
+                widget->setFocus(Qt::TabFocusReason);
+                break;
+            }
+        first = QApplication::focusWidget();
+    }
+    QList<QWidget *> reached;
+    for (int press = 0; first && press < 3 * int(expected.size()) + 3; ++press) {
+        QWidget *focus = QApplication::focusWidget();
+        if (!focus || focus->window() != window)
+            break;
+        if (!reached.contains(focus))
+            reached.append(focus);
+        else if (press > 0 && focus == first)
+            break;
+        QTest::keyClick(focus, Qt::Key_Tab);
+    }
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+        const bool found = std::any_of(reached.cbegin(), reached.cend(),
+                                       [&](QWidget *widget) { return stopKey(widget) == it.key(); });
+        if (!found)
+            faults.append({describe(it.value()), QStringLiteral("Tab never reaches it")});
+    }
+    for (QWidget *widget : reached) {
+        if (shownRegion(widget, window).isEmpty()) {
+            faults.append({describe(widget), QStringLiteral("Tab reaches it while it is hidden behind other controls")});
+            continue;
+        }
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(widget);
+        if (!face || face->text(QAccessible::Name).trimmed().isEmpty())
+            faults.append({describe(widget), QStringLiteral("no accessible name")});
+        widget->setFocus(Qt::TabFocusReason);
+        const QImage focused = grabAround(widget, window);
+        widget->clearFocus();
+        const QImage plain = grabAround(widget, window);
+        // A tab bar shows its focus on the current tab alone.
+        const QTabBar *tabs = qobject_cast<QTabBar *>(widget);
+        const QSize marked = tabs && tabs->currentIndex() >= 0 ? tabs->tabRect(tabs->currentIndex()).size() : widget->size();
+        const int needed = marked.width() + marked.height();
+        const int changed = strongChanges(plain, focused);
+        if (changed < needed)
+            faults.append({describe(widget), QStringLiteral("focus shows in %1 pixels at 3:1, under %2").arg(changed).arg(needed)});
+    }
+    if (first)
+        first->setFocus(Qt::TabFocusReason);
     return faults;
 }
 

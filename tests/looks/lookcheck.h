@@ -56,4 +56,12 @@ QList<Finding> captionFaults(QWidget *window, const QImage &image, int maxGap = 
 // theme's box colours (base or alternate base; button for headers).
 QList<Finding> boxColourFaults(QWidget *window, const QImage &image, const QPalette &theme);
 
+// The keyboard's way through the window: Tab pressed from the first control
+// until the focus comes round again. Every shown, enabled control that takes
+// the focus by Tab (one of a group of radio buttons for the group) that the
+// keys never reach, every control reached without an accessible name, and
+// every one whose focus changes fewer pixels than half its outline at 3:1 or
+// more against the same pixels unfocused. The window must be active.
+QList<Finding> keyboardFaults(QWidget *window);
+
 }  // namespace LookCheck

@@ -1,5 +1,7 @@
 // Every window state of the program, in every theme, measured on its rendering:
-// text that reads, captions beside their own boxes, boxes in the theme's colours.
+// text that reads, captions beside their own boxes, boxes in the theme's
+// colours, and a keyboard's way through every control, each named and showing
+// its focus.
 #include "looks/lookcheck.h"
 #include "support/modalguard.h"
 #include "support/testmain.h"
@@ -71,6 +73,11 @@ private slots:
             if (!skin.load(SkinFileForTheme(theme)))
                 faults << QStringLiteral("the skin of theme %1 does not load").arg(theme);
             note("box colour", LookCheck::boxColourFaults(window, image, skin.palette()));
+            window->activateWindow();
+            if (QTest::qWaitForWindowActive(window))
+                note("keyboard", LookCheck::keyboardFaults(window));
+            else
+                faults << QStringLiteral("%1, theme %2: the window never became active for the keyboard pass").arg(scene).arg(theme);
         };
         // The scenes show the program's dialogs on purpose, and answer its questions themselves.
         const ExpectRealDialog shownOnPurpose;
