@@ -112,6 +112,8 @@ QFixed advanceOf(const QGlyphLayout &glyphs, int i)
     return glyphs.advances[i] + QFixed::fromFixed(glyphs.justifications[i].space_18d6);
 }
 
+// A glyph number no font has: what a place in a subset reads while it is
+// hidden from Qt's look-up.
 constexpr glyph_t kHidden = ~glyph_t(0);
 
 }  // namespace
