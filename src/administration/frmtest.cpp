@@ -229,6 +229,15 @@ void FrmTest::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
+void FrmTest::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (Command1->isVisible())
+        Command1->setFocus(Qt::OtherFocusReason);
+    else
+        focusAnswers();
+}
+
 QString FrmTest::howToLeave() const
 {
     QString buttons = QStringLiteral("«%1»").arg(AdministrationText::Command2Caption);

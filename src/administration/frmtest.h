@@ -38,6 +38,8 @@ protected:
     // It says instead which buttons leave the test.
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Before Start the focus waits on Start, so that Enter begins the test.
+    void showEvent(QShowEvent *event) override;
 
 private:
     void buildIntroduction();

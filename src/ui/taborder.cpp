@@ -21,11 +21,20 @@ bool isStop(const QWidget *widget)
     return (widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy();
 }
 
-// One-line boxes that only show are read, not visited.
+bool inOwnOrder(const QWidget *widget, const QWidget *container)
+{
+    for (const QWidget *above = widget->parentWidget(); above && above != container; above = above->parentWidget())
+        if (above->property(kOwnOrder).toBool())
+            return true;
+    return false;
+}
+
+// One-line boxes that only show are read, not visited; a container ordered by
+// its own code decides for its own boxes.
 void dropShowingBoxes(QWidget *container)
 {
     for (QLineEdit *box : container->findChildren<QLineEdit *>())
-        if (box->isReadOnly() && !qobject_cast<QComboBox *>(box->parentWidget()))
+        if (box->isReadOnly() && !qobject_cast<QComboBox *>(box->parentWidget()) && !inOwnOrder(box, container))
             box->setFocusPolicy(Qt::NoFocus);
 }
 

@@ -290,7 +290,7 @@ private slots:
         auto &[folder, scripted, main] = session;
         QVERIFY(launch(main, scripted, QStringLiteral("8"), [&](FrmTest *test) {
             auto *start = control<QPushButton>(test, "Command1");
-            start->setFocus();
+            QCOMPARE(test->focusWidget(), start);  // Enter alone begins the test
             QTest::keyClick(start, Qt::Key_Return);
             QVERIFY(!start->isVisible());
             QCOMPARE(test->focusWidget(), option(test, 4));

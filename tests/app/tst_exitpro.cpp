@@ -155,7 +155,8 @@ private slots:
             QCOMPARE(shot.pixelColor(control(window, "Label1")->geometry().topLeft() + QPoint(2, 2)), teal);
             QCOMPARE(shot.pixelColor(control(window, "C1")->geometry().topLeft()), teal);
             auto *box = control<QCheckBox>(window, "Check1");
-            QCOMPARE(shot.pixelColor(box->geometry().topLeft() + QPoint(1, 1)), QColor(192, 255, 255));
+            // Inside the frame that marks the keyboard's focus, which starts on the box.
+            QCOMPARE(shot.pixelColor(box->geometry().topLeft() + QPoint(3, 3)), QColor(192, 255, 255));
             QCOMPARE(box->palette().color(QPalette::WindowText), QColor(128, 64, 64));
         }
         qApp->setStyleSheet(previous);

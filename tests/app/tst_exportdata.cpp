@@ -97,8 +97,8 @@ private slots:
         QString text;
         for (int page = 0; page < document.pageCount(); ++page)
             text += document.getAllText(page).text() + u'\n';
-        // Group A: scores 57 and 49, mean 53.
-        for (const QString &expected : {QStringLiteral("Clinic7"), QStringLiteral("53")})
+        // Group A: scores 57 and 49, mean 53, in Persian digits with two decimals.
+        for (const QString &expected : {QStringLiteral("Clinic7"), QStringLiteral("۵۳٫۰۰")})
             QVERIFY2(text.contains(expected), qPrintable(expected));
         // The Persian digit two; a PDF reader may give back the Arabic-Indic one that shares its glyph.
         QVERIFY2(text.contains(QStringLiteral("۲")) || text.contains(QStringLiteral("٢")), "no page number");

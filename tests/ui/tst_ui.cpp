@@ -239,12 +239,19 @@ private slots:
         QTRY_VERIFY(focused.hasFocus() && hovered.underMouse());
 
         const QPalette &p = skin.palette();
-        const QColor highlight = p.color(QPalette::Highlight);
-        auto topEdge = [](QPushButton &button) { return button.grab().toImage().pixelColor(button.width() / 2, 0); };
+        const QColor caption = p.color(QPalette::ButtonText);
+        // The share of the top edge drawn in the caption's colour: the focus's dashes.
+        auto dashed = [&](QPushButton &button) {
+            const QImage image = button.grab().toImage();
+            int inCaptionColour = 0;
+            for (int x = 6; x < button.width() - 6; ++x)
+                inCaptionColour += colourDistance(image.pixelColor(x, 0), caption) < 3;
+            return double(inCaptionColour) / (button.width() - 12);
+        };
         auto face = [](QPushButton &button) { return button.grab().toImage().pixelColor(8, button.height() / 2); };
-        QVERIFY2(colourDistance(topEdge(focused), highlight) < 3, qPrintable(topEdge(focused).name()));
-        QVERIFY2(colourDistance(topEdge(hovered), highlight) > 10, qPrintable(topEdge(hovered).name()));
-        QVERIFY2(colourDistance(topEdge(preferred), highlight) > 10, qPrintable(topEdge(preferred).name()));
+        QVERIFY2(dashed(focused) > 0.3, qPrintable(QString::number(dashed(focused))));
+        QVERIFY2(dashed(hovered) < 0.1, qPrintable(QString::number(dashed(hovered))));
+        QVERIFY2(dashed(preferred) < 0.1, qPrintable(QString::number(dashed(preferred))));
         // The face under the pointer stands apart from the resting face at a glance.
         QVERIFY2(contrast(face(hovered), face(plain)) >= 1.3,
                  qPrintable(face(hovered).name() + QLatin1Char(' ') + face(plain).name() + QStringLiteral(" ")
