@@ -44,14 +44,16 @@ bool holdsStops(const QWidget *widget)
     return std::any_of(inside.cbegin(), inside.cend(), isStop);
 }
 
-// The children of parent in reading order: rows from the top and, in each
-// row, from the start of the line. A child whose middle lies within the
-// first child of the row, and the other way round, shares its row.
+// The children of parent that Tab visits, or that hold controls Tab visits,
+// in reading order: rows from the top and, in each row, from the start of the
+// line. A child whose middle lies within the first child of the row, or
+// whose span holds that child's middle, shares its row: a framed group
+// beside a button stands in the button's row.
 QList<QWidget *> inReadingOrder(QWidget *parent)
 {
     QList<QWidget *> children;
     for (QObject *object : parent->children())
-        if (auto *child = qobject_cast<QWidget *>(object); child && !child->isWindow())
+        if (auto *child = qobject_cast<QWidget *>(object); child && !child->isWindow() && (isStop(child) || holdsStops(child)))
             children.append(child);
     std::sort(children.begin(), children.end(),
               [](const QWidget *a, const QWidget *b) { return a->geometry().center().y() < b->geometry().center().y(); });
@@ -60,7 +62,7 @@ QList<QWidget *> inReadingOrder(QWidget *parent)
         if (!rows.isEmpty()) {
             const QRect first = rows.last().constFirst()->geometry();
             const QRect own = child->geometry();
-            if (first.contains(first.center().x(), own.center().y()) && own.contains(own.center().x(), first.center().y())) {
+            if (first.contains(first.center().x(), own.center().y()) || own.contains(own.center().x(), first.center().y())) {
                 rows.last().append(child);
                 continue;
             }
