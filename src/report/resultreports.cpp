@@ -156,11 +156,13 @@ Report::Design makeResultCard()
         int valueTop, valueLeft, valueWidth, valueHeight;
         Qt::Alignment valueAlignment;
     } lines[] = {
-        {"Label2", ReportText::CodeCaption, 1152, 5472, 576, "Label15", 1152, 4752, 669, 400, Qt::AlignCenter},
-        {"Label7", ReportText::GroupCaption, 1152, 4176, 576, "Label16", 1152, 3600, 669, 400, Qt::AlignCenter},
-        {"Label10", ReportText::AgeCaption, 1152, 3168, 576, "Label19", 1152, 2592, 669, 400, Qt::AlignCenter},
-        {"Label6", ReportText::GenderCaption, 1152, 2160, 576, "Label20", 1152, 1584, 669, 400, Qt::AlignCenter},
-        {"Label4", ReportText::MaritalCaption, 1152, 1152, 576, "Label21", 1152, 432, 813, 400, Qt::AlignCenter},
+        // The first row's captions end a little inside the right edge of the
+        // card's pill they share with their value, rather than run up to it.
+        {"Label2", ReportText::CodeCaption, 1152, 5472, 328, "Label15", 1152, 4752, 669, 400, Qt::AlignCenter},
+        {"Label7", ReportText::GroupCaption, 1152, 4176, 364, "Label16", 1152, 3600, 669, 400, Qt::AlignCenter},
+        {"Label10", ReportText::AgeCaption, 1152, 3168, 315, "Label19", 1152, 2592, 669, 400, Qt::AlignCenter},
+        {"Label6", ReportText::GenderCaption, 1152, 2160, 430, "Label20", 1152, 1584, 669, 400, Qt::AlignCenter},
+        {"Label4", ReportText::MaritalCaption, 1152, 1152, 408, "Label21", 1152, 432, 813, 400, Qt::AlignCenter},
         {"Label3", ReportText::CardEducationCaption, 1728, 5040, 936, "Label22", 1728, 3024, 1965, 400,
          Qt::AlignRight | Qt::AlignVCenter},
         {"Label11", ReportText::CardResultCaption, 2520, 3213, 1008, "Label23", 2457, 2331, 825, 520, Qt::AlignCenter},
@@ -170,8 +172,9 @@ Report::Design makeResultCard()
     for (const auto &line : lines) {
         // The score is what the card is for: it stands out from the captions.
         const qreal valueSize = qstrcmp(line.value, "Label23") == 0 ? 16 : 11;
+        const bool firstRow = line.top == 1152;
         card.items << Report::labelItem(QString::fromLatin1(line.caption), line.text, QRect(line.left, line.top, line.width, 400),
-                            kNazanin, 11, true)
+                            kNazanin, 11, true, firstRow ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignCenter)
                    << Report::labelItem(QString::fromLatin1(line.value), QString(),
                             QRect(line.valueLeft, line.valueTop, line.valueWidth, line.valueHeight), kNazanin, valueSize,
                             true, line.valueAlignment);

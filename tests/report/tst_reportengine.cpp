@@ -364,6 +364,48 @@ private slots:
                                 .arg(inkHeights.value(QStringLiteral("Label15")))));
     }
 
+    // The first row's captions keep clear of the right edge of the card's
+    // pill each shares with its value: 2 mm at least between ink and rim.
+    void cardCaptionsKeepClearOfTheirPills()
+    {
+        ResultReports::CardValues values;
+        values.code = QStringLiteral("1024");
+        const Report::Design card = ResultReports::DataR1(values);
+        Report::Rows rows;
+        rows.append({});
+        const Report::Layout layout(card, rows);
+        const Report::Page page = layout.page(0);
+        constexpr int dpi = 288;
+        const QImage printed = renderPage(page, dpi);
+        const qreal s = dpi / 1440.0;
+        const auto isRim = [](QRgb pixel) {
+            return qAbs(qRed(pixel) - 0xc3) < 25 && qAbs(qGreen(pixel) - 0xd2) < 25 && qAbs(qBlue(pixel) - 0xde) < 25;
+        };
+        int checked = 0;
+        for (const Report::PlacedItem &placed : page.items) {
+            if (placed.item->name != u"Label2" && placed.item->name != u"Label7" && placed.item->name != u"Label10"
+                && placed.item->name != u"Label6" && placed.item->name != u"Label4")
+                continue;
+            const QRect area(qRound((placed.rect.left() - 100) * s), qRound(placed.rect.top() * s),
+                             qRound((placed.rect.width() + 100) * s), qRound(placed.rect.height() * s));
+            QRect ink;
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x)
+                    if (qGray(printed.pixel(x, y)) < 100)
+                        ink |= QRect(x, y, 1, 1);
+            QVERIFY2(!ink.isEmpty(), qPrintable(placed.item->name));
+            const int y = ink.center().y();
+            int rim = ink.right() + 1;
+            while (rim < printed.width() && !isRim(printed.pixel(rim, y)))
+                ++rim;
+            QVERIFY2(rim < printed.width(), qPrintable(placed.item->name));
+            const double gapMm = (rim - ink.right() - 1) * 25.4 / dpi;
+            QVERIFY2(gapMm >= 2.0, qPrintable(QStringLiteral("%1: %2 mm").arg(placed.item->name).arg(gapMm, 0, 'f', 1)));
+            ++checked;
+        }
+        QCOMPARE(checked, 5);
+    }
+
     // A code longer than its column (seven digits and more) is printed whole,
     // in a smaller face, inside its box: nothing of it runs over the rules.
     void longCodeIsPrintedWholeInsideItsBox_data()
