@@ -2,6 +2,8 @@
 // engine, so that Qt's private headers and qpdf's never meet.
 #include "report/searchablepdf.h"
 
+#include <QFile>
+
 #include <QIODevice>
 
 #include <qpdf/Pipeline.hh>
@@ -83,12 +85,12 @@ private:
 
 }  // namespace
 
-bool rewriteTextMaps(const QByteArray &pdf, const SearchablePdf::TextMaps &maps, QIODevice *out, QString *error)
+bool rewriteTextMaps(const QString &pdfPath, const SearchablePdf::TextMaps &maps, QIODevice *out, QString *error)
 {
     try {
         QPDF document;
         document.setSuppressWarnings(true);
-        document.processMemoryFile("report", pdf.constData(), size_t(pdf.size()));
+        document.processFile(QFile::encodeName(pdfPath).constData());
         for (auto it = maps.cbegin(); it != maps.cend(); ++it) {
             QPDFObjectHandle font = document.getObjectByID(it.key(), 0);
             // Qt's font object is the composite font that names the map.

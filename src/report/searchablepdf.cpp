@@ -1,5 +1,7 @@
 #include "report/searchablepdf.h"
 
+#include <QTemporaryFile>
+
 // Qt's own PDF engine, drawn through its private interface: the text it
 // draws is tied here to the codes it gives the glyphs.
 #include <QtGui/private/qfontsubset_p.h>
@@ -307,11 +309,12 @@ public:
 };
 
 SearchablePdf::SearchablePdf()
-    : QPagedPaintDevice(new PageSetup), m_buffer(&m_bytes), m_engine(std::make_unique<Engine>())
+    : QPagedPaintDevice(new PageSetup), m_file(std::make_unique<QTemporaryFile>()), m_engine(std::make_unique<Engine>())
 {
     static_cast<PageSetup *>(QPagedPaintDevicePrivate::get(this))->engine = m_engine.get();
-    m_buffer.open(QIODevice::WriteOnly);
-    m_engine->data()->outDevice = &m_buffer;
+    // Without its file the engine has nowhere to write, and painting fails.
+    if (m_file->open())
+        m_engine->data()->outDevice = m_file.get();
 }
 
 SearchablePdf::~SearchablePdf() = default;
@@ -353,7 +356,12 @@ const SearchablePdf::TextMaps &SearchablePdf::textMaps() const
 
 bool SearchablePdf::save(QIODevice *out, QString *error) const
 {
-    return rewriteTextMaps(m_bytes, m_engine->maps(), out, error);
+    if (!m_file->flush()) {
+        if (error)
+            *error = m_file->errorString();
+        return false;
+    }
+    return rewriteTextMaps(m_file->fileName(), m_engine->maps(), out, error);
 }
 
 }  // namespace Report

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QBuffer>
-#include <QByteArray>
 #include <QHash>
 #include <QPagedPaintDevice>
 #include <QString>
@@ -10,6 +8,7 @@
 #include <memory>
 
 class QIODevice;
+class QTemporaryFile;
 
 namespace Report {
 
@@ -57,14 +56,16 @@ private:
     class Engine;
     class PageSetup;
 
-    QByteArray m_bytes;
-    QBuffer m_buffer;
+    // The engine's document waits in a private temporary file, not in
+    // memory: a table of every subject runs to thousands of pages.
+    std::unique_ptr<QTemporaryFile> m_file;
     std::unique_ptr<Engine> m_engine;
 };
 
-// The same document with the text map of each font object named in maps
-// replaced by one that maps code i to maps[object][i], written to out.
+// The document in the file at pdfPath with the text map of each font object
+// named in maps replaced by one that maps code i to maps[object][i], written
+// to out. The document is read as it is written, never whole in memory.
 // False with the reason in *error.
-bool rewriteTextMaps(const QByteArray &pdf, const SearchablePdf::TextMaps &maps, QIODevice *out, QString *error);
+bool rewriteTextMaps(const QString &pdfPath, const SearchablePdf::TextMaps &maps, QIODevice *out, QString *error);
 
 }  // namespace Report
