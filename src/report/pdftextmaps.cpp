@@ -1,17 +1,17 @@
-// The text maps of a finished PDF rewritten with libqpdf; apart from the
-// engine, so that Qt's private headers and qpdf's never meet.
+// The text maps of a finished PDF replaced, found with libqpdf; apart from
+// the engine, so that Qt's private headers and qpdf's never meet.
 #include "report/searchablepdf.h"
 
 #include <QFile>
 
 #include <QIODevice>
 
-#include <qpdf/Pipeline.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
-#include <qpdf/QPDFWriter.hh>
 
+#include <algorithm>
 #include <stdexcept>
+#include <vector>
 
 namespace Report {
 
@@ -61,49 +61,102 @@ std::string unicodeMap(const QStringList &texts)
     return map.toStdString();
 }
 
-// qpdf's output into a Qt device; a failed write stops the writer.
-class DevicePipeline : public Pipeline
+void writeAll(QIODevice *out, const QByteArray &bytes)
 {
-public:
-    explicit DevicePipeline(QIODevice *device) : Pipeline("device", nullptr), m_device(device) {}
+    if (out->write(bytes) != bytes.size())
+        throw std::runtime_error("write failed");
+}
 
-    void write(unsigned char const *data, size_t length) override
-    {
-        while (length > 0) {
-            const qint64 written = m_device->write(reinterpret_cast<const char *>(data), qint64(length));
-            if (written <= 0)
-                throw std::runtime_error("write failed");
-            data += written;
-            length -= size_t(written);
-        }
-    }
-    void finish() override {}
-
-private:
-    QIODevice *m_device;
-};
+// Where the document's last cross-reference section starts, from the
+// "startxref" line near its end.
+qint64 lastCrossReference(QFile &file)
+{
+    const qint64 tail = qMin<qint64>(file.size(), 2048);
+    if (!file.seek(file.size() - tail))
+        throw std::runtime_error("cannot read the document's end");
+    const QByteArray end = file.read(tail);
+    const qsizetype at = end.lastIndexOf("startxref");
+    bool ok = false;
+    const qint64 offset = at < 0 ? -1 : end.mid(at + 9).trimmed().split('\n').value(0).trimmed().toLongLong(&ok);
+    if (!ok || offset <= 0)
+        throw std::runtime_error("no startxref at the document's end");
+    return offset;
+}
 
 }  // namespace
 
+// The new maps go into an incremental update appended to the document as
+// the engine wrote it: the pages are copied through in blocks and never
+// parsed, so a document of thousands of pages costs no more memory than a
+// short one. qpdf reads only the cross-reference table and the font objects.
 bool rewriteTextMaps(const QString &pdfPath, const SearchablePdf::TextMaps &maps, QIODevice *out, QString *error)
 {
     try {
         QPDF document;
         document.setSuppressWarnings(true);
         document.processFile(QFile::encodeName(pdfPath).constData());
+        struct Replacement
+        {
+            int object;
+            int generation;
+            std::string data;
+        };
+        std::vector<Replacement> replacements;
         for (auto it = maps.cbegin(); it != maps.cend(); ++it) {
             QPDFObjectHandle font = document.getObjectByID(it.key(), 0);
             // Qt's font object is the composite font that names the map.
             QPDFObjectHandle map = font.isDictionary() ? font.getKey("/ToUnicode") : QPDFObjectHandle::newNull();
-            if (!font.getKey("/Subtype").isNameAndEquals("/Type0") || !map.isStream())
+            if (!font.getKey("/Subtype").isNameAndEquals("/Type0") || !map.isStream() || !map.isIndirect())
                 throw std::runtime_error("object " + std::to_string(it.key()) + " is not a composite font with a text map");
-            map.replaceStreamData(unicodeMap(it.value()), QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+            replacements.push_back({map.getObjectID(), map.getGeneration(), unicodeMap(it.value())});
         }
-        QPDFWriter writer(document);
-        DevicePipeline pipeline(out);
-        writer.setOutputPipeline(&pipeline);
-        writer.setDeterministicID(true);
-        writer.write();
+        std::sort(replacements.begin(), replacements.end(),
+                  [](const Replacement &a, const Replacement &b) { return a.object < b.object; });
+        QPDFObjectHandle trailer = document.getTrailer();
+
+        QFile in(pdfPath);
+        if (!in.open(QIODevice::ReadOnly))
+            throw std::runtime_error(in.errorString().toStdString());
+        const qint64 previous = lastCrossReference(in);
+        if (!in.seek(0))
+            throw std::runtime_error(in.errorString().toStdString());
+        qint64 position = 0;
+        QByteArray last;
+        while (!in.atEnd()) {
+            const QByteArray block = in.read(1 << 20);
+            if (block.isEmpty())
+                throw std::runtime_error(in.errorString().toStdString());
+            writeAll(out, block);
+            position += block.size();
+            last = block.right(1);
+        }
+        if (last != "\n") {
+            writeAll(out, "\n");
+            ++position;
+        }
+
+        QList<qint64> offsets;
+        for (const Replacement &replacement : replacements) {
+            offsets << position;
+            QByteArray object = QByteArray::number(replacement.object) + ' ' + QByteArray::number(replacement.generation)
+                                + " obj\n<< /Length " + QByteArray::number(qsizetype(replacement.data.size()))
+                                + " >>\nstream\n" + QByteArray::fromStdString(replacement.data)
+                                + "\nendstream\nendobj\n";
+            writeAll(out, object);
+            position += object.size();
+        }
+        QByteArray xref = "xref\n";
+        for (size_t i = 0; i < replacements.size(); ++i)
+            xref += QByteArray::number(replacements[i].object) + " 1\n"
+                    + QByteArray::number(offsets.at(qsizetype(i))).rightJustified(10, '0') + ' '
+                    + QByteArray::number(replacements[i].generation).rightJustified(5, '0') + " n\r\n";
+        QByteArray tail = "trailer\n<< /Size " + QByteArray::number(trailer.getKey("/Size").getIntValue());
+        for (const char *key : {"/Root", "/Info", "/ID"})
+            if (trailer.hasKey(key))
+                tail += QByteArray(" ") + key + ' ' + QByteArray::fromStdString(trailer.getKey(key).unparse());
+        tail += " /Prev " + QByteArray::number(previous) + " >>\nstartxref\n" + QByteArray::number(position)
+                + "\n%%EOF\n";
+        writeAll(out, xref + tail);
         return true;
     } catch (const std::exception &failure) {
         if (error)
