@@ -4,6 +4,7 @@
 // floor in the same run: the same rows only read, and the same number of
 // bytes only written and synced.
 #include "analysis/exports.h"
+#include "analysis/groupresults.h"
 #include "analysis/statistics.h"
 #include "analysis/subjectrecords.h"
 #include "store/database.h"
@@ -51,11 +52,9 @@ bool fillDatabase()
 void readAndAnalyse(benchmark::State &state)
 {
     for (auto _ : state) {
-        QList<Analysis::SubjectRecord> subjects;
-        if (Analysis::readSubjects(QString(), &subjects, {}, Analysis::ReadDetail::ForStatistics).status
-            != Analysis::ReadStatus::Read)
+        Analysis::Results results;
+        if (Analysis::readResults(QString(), &results).status != Analysis::ReadStatus::Read)
             state.SkipWithError("read failed");
-        const Analysis::Results results = Analysis::analyse(subjects);
         benchmark::DoNotOptimize(results.reliability.alpha);
     }
 }
@@ -87,12 +86,8 @@ void exportTo(benchmark::State &state)
     const char *names[] = {"results.sav", "results.xlsx", "results.csv"};
     const QString path = folder->filePath(QString::fromLatin1(names[state.range(0)]));
     for (auto _ : state) {
-        Analysis::ExportInput input;
-        if (Analysis::readSubjects(QString(), &input.subjects).status != Analysis::ReadStatus::Read)
-            state.SkipWithError("read failed");
-        input.itemTexts = Analysis::readItemTexts();
-        input.results = Analysis::analyse(input.subjects);
-        const Analysis::ExportResult result = Analysis::exportSubjects(path, format, input);
+        const Analysis::ExportResult result =
+            Analysis::exportGroup(path, format, QString(), QStringLiteral("all"), Analysis::readItemTexts());
         if (!result.written)
             state.SkipWithError(qPrintable(result.error));
     }

@@ -1,5 +1,7 @@
 #include "analysis/analysisformat.h"
 
+#include "analysis/analysistext.h"
+
 #include "analysis/frmanalysistext.h"
 
 #include <QStringList>
@@ -81,12 +83,19 @@ QString leftToRight(const QString &text)
 
 QString anovaLine(const Analysis::Anova &anova)
 {
+    // Groups of the choice with subjects but no score take no part: said after the test.
+    QString absent;
+    if (anova.withoutScores.size() == 1)
+        absent = QLatin1Char(' ') + AnalysisText::AnovaGroupWithoutScores.arg(anova.withoutScores.constFirst());
+    else if (anova.withoutScores.size() > 1)
+        absent = QLatin1Char(' ')
+                 + AnalysisText::AnovaGroupsWithoutScores.arg(anova.withoutScores.join(AnalysisText::ListSeparator));
     if (!anova.shown)
-        return FrmAnalysisText::AnovaCaption + anova.whyNot;
+        return FrmAnalysisText::AnovaCaption + anova.whyNot + absent;
     const QString statistics = QStringLiteral("F(%1, %2) = %3, p %4, η² = %5")
                                    .arg(count(anova.dfBetween), count(anova.dfWithin), fixed(anova.f, Decimals::F),
                                         pValue(anova.p), fixed(anova.etaSquared, Decimals::EtaSquared));
-    return FrmAnalysisText::AnovaCaption + leftToRight(statistics);
+    return FrmAnalysisText::AnovaCaption + leftToRight(statistics) + absent;
 }
 
 QString alphaLine(const Analysis::Reliability &reliability)

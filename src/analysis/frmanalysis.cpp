@@ -1,5 +1,7 @@
 #include "analysis/frmanalysis.h"
 
+#include "analysis/groupresults.h"
+
 #include "analysis/analysischarts.h"
 #include "analysis/analysisformat.h"
 #include "analysis/analysisreport.h"
@@ -320,12 +322,11 @@ QString FrmAnalysis::groupLabel() const
 bool FrmAnalysis::readChoice(int index)
 {
     const QString group = index == 0 ? QString() : Analysis::groupNames().value(index - 1);
-    QList<Analysis::SubjectRecord> subjects;
+    Analysis::Results results;
     Analysis::ReadResult read;
     {
         const ProgressWatch watch(this, QStringLiteral("ReadProgress"), FrmAnalysisText::Reading);
-        // The window shows statistics only: their columns read fastest.
-        read = Analysis::readSubjects(group, &subjects, watch.progress(), Analysis::ReadDetail::ForStatistics);
+        read = Analysis::readResults(group, &results, watch.progress());
     }
     if (read.status == Analysis::ReadStatus::Failed) {
         ShowStoreFailure(this, read.failure, read.error);
@@ -335,7 +336,7 @@ bool FrmAnalysis::readChoice(int index)
         prompts().notice(this, FrmAnalysisText::ReadCancelled, 2500);
         return false;
     }
-    m_results = Analysis::analyse(subjects);
+    m_results = results;
     m_shownChoice = index;
     return true;
 }
@@ -437,7 +438,12 @@ void FrmAnalysis::exportAs(Analysis::ExportFormat format)
         const QString group = m_shownChoice == 0 ? QString() : Analysis::groupNames().value(m_shownChoice - 1);
         result = Analysis::exportGroup(path, chosen, group, groupLabel(), m_itemTexts, watch.progress());
     }
-    if (result.written)
+    if (result.written && chosen == Analysis::ExportFormat::Csv)
+        prompts().notice(this,
+                         FrmAnalysisText::ExportWrittenWithCodebook.arg(
+                             QDir::toNativeSeparators(path), QDir::toNativeSeparators(Analysis::codebookPathFor(path))),
+                         4000);
+    else if (result.written)
         prompts().notice(this, FrmAnalysisText::ExportWritten.arg(QDir::toNativeSeparators(path)), 2500);
     else if (result.cancelled)
         prompts().notice(this, FrmAnalysisText::ExportCancelled, 2500);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "analysis/analysistext.h"
+
 #include <QString>
 
 // The texts of the analysis window, its charts and its printed report.
@@ -18,24 +20,24 @@ inline const QString ItemsTab = QStringLiteral("پایایی سؤال‌ها");
 inline const QString ChartsTab = QStringLiteral("نمودارها");
 
 // Columns of the group table.
-inline const QString GroupColumn = QStringLiteral("گروه");
-inline const QString CountColumn = QStringLiteral("تعداد");
-inline const QString MeanColumn = QStringLiteral("میانگین");
-inline const QString SdColumn = QStringLiteral("انحراف معیار");
-inline const QString MinColumn = QStringLiteral("کمینه");
-inline const QString MedianColumn = QStringLiteral("میانه");
-inline const QString MaxColumn = QStringLiteral("بیشینه");
-inline const QString AllRow = QStringLiteral("همه با هم");
+inline const QString &GroupColumn = AnalysisText::GroupColumn;
+inline const QString &CountColumn = AnalysisText::CountColumn;
+inline const QString &MeanColumn = AnalysisText::MeanColumn;
+inline const QString &SdColumn = AnalysisText::SdColumn;
+inline const QString &MinColumn = AnalysisText::MinColumn;
+inline const QString &MedianColumn = AnalysisText::MedianColumn;
+inline const QString &MaxColumn = AnalysisText::MaxColumn;
+inline const QString &AllRow = AnalysisText::AllRow;
 
 // Columns of the item table.
-inline const QString ItemColumn = QStringLiteral("سؤال");
-inline const QString ItemTextColumn = QStringLiteral("متن سؤال");
-inline const QString ItemTotalColumn = QStringLiteral("همبستگی با کل");
-inline const QString AlphaIfDeletedColumn = QStringLiteral("آلفا بدون سؤال");
+inline const QString &ItemColumn = AnalysisText::ItemColumn;
+inline const QString &ItemTextColumn = AnalysisText::ItemTextColumn;
+inline const QString &ItemTotalColumn = AnalysisText::ItemTotalColumn;
+inline const QString &AlphaIfDeletedColumn = AnalysisText::AlphaIfDeletedColumn;
 
-inline const QString AnovaCaption = QStringLiteral("تحلیل واریانس یک‌طرفه: ");
-inline const QString AlphaCaption = QStringLiteral("آلفای کرونباخ: ");
-inline const QString AlphaRows = QStringLiteral(" (از %1 پاسخ‌نامه کامل)");
+inline const QString &AnovaCaption = AnalysisText::AnovaCaption;
+inline const QString &AlphaCaption = AnalysisText::AlphaCaption;
+inline const QString &AlphaRows = AnalysisText::AlphaRows;
 
 // Charts.
 inline const QString HistogramTitle = QStringLiteral("توزیع نمره‌ها");
@@ -66,6 +68,8 @@ inline const QString SavFilter = QStringLiteral("فایل SPSS (*.sav)");
 inline const QString XlsxFilter = QStringLiteral("کارپوشه Excel (*.xlsx)");
 inline const QString CsvFilter = QStringLiteral("فایل CSV (*.csv)");
 inline const QString ExportWritten = QStringLiteral("خروجی در این فایل نوشته شد:\n%1");
+inline const QString ExportWrittenWithCodebook =
+    QStringLiteral("خروجی در این فایل نوشته شد:\n%1\nو کدنامه آن (متغیرها، کدها و کدهای نبود مقدار) در این فایل:\n%2");
 inline const QString ExportCancelled = QStringLiteral("نوشتن خروجی لغو شد؛ فایلی ساخته نشد.");
 inline const QString ErrorCaption = QStringLiteral("خطا");
 inline const QString DoneCaption = QStringLiteral("خروجی");

@@ -7,6 +7,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <algorithm>
+
 namespace Analysis {
 
 namespace {
@@ -59,32 +61,31 @@ std::optional<qint64> countSubjects(const QString &group, QString *error, StoreF
     return query.value(0).toLongLong();
 }
 
-ReadResult readSubjects(const QString &group, QList<SubjectRecord> *subjects, const Progress &progress, ReadDetail detail)
+ReadResult forEachRow(const QString &group, const RowVisitor &visit, const Progress &progress, ReadDetail detail,
+                      qint64 *total)
 {
     ReadResult result;
-    subjects->clear();
     QString error;
-    const std::optional<qint64> total = countSubjects(group, &error, &result.failure);
-    if (!total) {
+    const std::optional<qint64> count = countSubjects(group, &error, &result.failure);
+    if (!count) {
         result.error = error;
         return result;
     }
+    if (total)
+        *total = *count;
     const bool everything = detail == ReadDetail::Everything;
     const QString sql = QStringLiteral("SELECT ") + Questionnaire::subjectColumns(detail)
                         + QStringLiteral(" FROM \"ide\" i LEFT JOIN \"Answer\" a ON a.\"Code\" = i.\"Code\"")
                         + (group.isEmpty() ? QString() : QStringLiteral(" WHERE i.\"Group\" = ?1"))
                         + (everything ? QStringLiteral(" ORDER BY i.\"Code\"") : QString());
-    subjects->reserve(*total);
     qint64 done = 0;
     const Store::ReadEnd end = Store::engine().readRows(
         sql, group.isEmpty() ? QStringList() : QStringList{group},
         [&](const Store::RowValues &row) {
-            subjects->append(Questionnaire::subjectFromRow(row));
-            return !progress || ++done % 2000 != 0 || progress(done, *total);
+            return visit(row) && (!progress || ++done % 2000 != 0 || progress(done, *count));
         },
         &result.error);
     if (end != Store::ReadEnd::Done) {
-        subjects->clear();
         // The bulk read gives the engine's words only, no code.
         if (end == Store::ReadEnd::Stopped)
             result.status = ReadStatus::Cancelled;
@@ -93,8 +94,23 @@ ReadResult readSubjects(const QString &group, QList<SubjectRecord> *subjects, co
         return result;
     }
     if (progress)
-        progress(subjects->size(), *total);
+        progress(done, std::max(done, *count));
     result.status = ReadStatus::Read;
+    return result;
+}
+
+ReadResult readSubjects(const QString &group, QList<SubjectRecord> *subjects, const Progress &progress, ReadDetail detail)
+{
+    subjects->clear();
+    const ReadResult result = forEachRow(
+        group,
+        [&](const Store::RowValues &row) {
+            subjects->append(Questionnaire::subjectFromRow(row));
+            return true;
+        },
+        progress, detail);
+    if (result.status != ReadStatus::Read)
+        subjects->clear();
     return result;
 }
 

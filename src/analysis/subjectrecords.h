@@ -1,6 +1,7 @@
 #pragma once
 
 #include "questionnaire/subjectrecord.h"
+#include "store/engine.h"
 #include "store/storefailure.h"
 
 #include <QList>
@@ -33,6 +34,15 @@ struct ReadResult
 
 // Everything an export writes is read in the order of the codes; what the
 // statistics need comes in the order the database keeps it, which reads faster.
+
+// Gives each subject of the group as stored ("A" ... "G"; every group when
+// empty) to visit as its row is read, in the columns of
+// Questionnaire::subjectColumns, never holding more than that row; visit
+// returns false to stop the read, which then ends Cancelled. total, when
+// asked, is how many subjects the group had as the read began.
+using RowVisitor = std::function<bool(const Store::RowValues &row)>;
+ReadResult forEachRow(const QString &group, const RowVisitor &visit, const Progress &progress = {},
+                      ReadDetail detail = ReadDetail::Everything, qint64 *total = nullptr);
 
 // The subjects of the group as stored ("A" ... "G"), or of every group when
 // group is empty, on the program's connection.

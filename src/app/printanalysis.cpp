@@ -2,6 +2,7 @@
 
 #include "analysis/analysisreport.h"
 #include "analysis/analysistext.h"
+#include "analysis/groupresults.h"
 #include "analysis/statistics.h"
 #include "app/commandline.h"
 #include "report/reportlayout.h"
@@ -19,8 +20,8 @@ int PrintAnalysis(const ProgramOptions &options)
     if (!CommandLine::openForReading(options.database, &reason))
         return CommandLine::fail(reason);
     const QString chosen = options.group;
-    QList<Analysis::SubjectRecord> subjects;
-    const Analysis::ReadResult read = Analysis::readSubjects(chosen, &subjects, {}, Analysis::ReadDetail::ForStatistics);
+    Analysis::Results results;
+    const Analysis::ReadResult read = Analysis::readResults(chosen, &results);
     const QStringList items = Analysis::readItemTexts(&reason);
     ResultReports::Clinic clinic;
     QString clinicError;
@@ -29,7 +30,7 @@ int PrintAnalysis(const ProgramOptions &options)
         Store::closeDatabase();
         return CommandLine::fail(!read.error.isEmpty() ? read.error : !clinicRead ? clinicError : reason);
     }
-    const Report::Design design = AnalysisReportDesign(Analysis::analyse(subjects), items, clinic,
+    const Report::Design design = AnalysisReportDesign(results, items, clinic,
                                                        chosen.isEmpty() ? AnalysisText::AllGroups : chosen);
     const Report::Rows none;
     const Report::Layout layout(design, none);

@@ -23,6 +23,28 @@ std::optional<double> SubjectRecord::number(const QString &text)
     return value;
 }
 
+std::optional<double> SubjectRecord::number(QByteArrayView utf8)
+{
+    // Plain ASCII is read here; anything else (a blank that is not ASCII,
+    // say) goes the way of the text.
+    qsizetype from = 0;
+    qsizetype to = utf8.size();
+    while (from < to && (utf8[from] == ' ' || (utf8[from] >= '\t' && utf8[from] <= '\r')))
+        ++from;
+    while (to > from && (utf8[to - 1] == ' ' || (utf8[to - 1] >= '\t' && utf8[to - 1] <= '\r')))
+        --to;
+    if (to == from || to - from > 9)
+        return number(QString::fromUtf8(utf8));
+    double value = 0;
+    for (qsizetype i = from; i < to; ++i) {
+        const char c = utf8[i];
+        if (c < '0' || c > '9')
+            return (c & 0x80) ? number(QString::fromUtf8(utf8)) : std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
 bool SubjectRecord::hasCompleteAnswers() const
 {
     for (int answer : answers)

@@ -30,6 +30,7 @@ struct SubjectRecord
 
     // The stored text as a number, when it is a whole number and nothing else.
     static std::optional<double> number(const QString &text);
+    static std::optional<double> number(QByteArrayView utf8);
     std::optional<double> scoreValue() const { return number(score); }
     std::optional<double> ageValue() const { return number(age); }
     // All twenty answers are 1 to 4: the rule scoring uses.

@@ -4,6 +4,7 @@
 #include "analysis/analysisformat.h"
 #include "analysis/analysistext.h"
 #include "analysis/exports.h"
+#include "analysis/codebook.h"
 #include "analysis/frmanalysis.h"
 #include "analysis/frmanalysistext.h"
 #include "looks/lookcheck.h"
@@ -429,8 +430,9 @@ private slots:
         QCOMPARE(anova->text(), AnalysisFormat::anovaLine(results.anova));
         QCOMPARE(results.anova.shown, anovaShown);
         if (anovaShown) {
-            // Groups A and B have two scores or more: one and three degrees of freedom.
-            QVERIFY2(anova->text().contains(QStringLiteral("F(۱, ۳) = ")), qPrintable(anova->text()));
+            // Groups A and B have two scores or more and a third group has one,
+            // which takes part too: two and three degrees of freedom.
+            QVERIFY2(anova->text().contains(QStringLiteral("F(۲, ۳) = ")), qPrintable(anova->text()));
             QVERIFY(anova->text().contains(QStringLiteral("η² = ")));
         } else {
             QVERIFY(anova->text().endsWith(results.anova.whyNot));
@@ -658,12 +660,15 @@ private slots:
             // The header of variable names, then the three subjects of group A.
             QCOMPARE(lines.size(), 4);
             QStringList names;
-            for (const Analysis::Column &column : Analysis::exportColumns())
-                names << column.name;
+            for (const Analysis::Codebook::Variable &variable : Analysis::Codebook::variables())
+                names << variable.name;
             QCOMPARE(lines.first(), names.join(u','));
             for (const char *code : {"101", "102", "103"})
                 QVERIFY(QString(lines.mid(1).join(u'\n')).contains(QString::fromLatin1(code)));
             QVERIFY(!QString(lines.join(u'\n')).contains(QStringLiteral("201")));
+            // Its codebook beside it, named in the notice.
+            QVERIFY(QFileInfo(Analysis::codebookPathFor(path)).size() > 0);
+            QVERIFY(scripted.notices().first().contains(QFileInfo(Analysis::codebookPathFor(path)).fileName()));
         }
     }
 
@@ -932,7 +937,7 @@ private slots:
         FrmAnalysis window;
         window.show();
         const QString anova = control<QLabel>(window, "AnovaResult")->text();
-        QVERIFY2(QRegularExpression(QStringLiteral("\u2066F\\(۱, ۳\\) = [۰-۹]+٫[۰-۹]{2}, p [=<] [۰-۹]+٫[۰-۹]{3}, η² = [۰-۹]+٫[۰-۹]{3}\u2069$"))
+        QVERIFY2(QRegularExpression(QStringLiteral("\u2066F\\(۲, ۳\\) = [۰-۹]+٫[۰-۹]{2}, p [=<] [۰-۹]+٫[۰-۹]{3}, η² = [۰-۹]+٫[۰-۹]{3}\u2069$"))
                      .match(anova)
                      .hasMatch(),
                  qPrintable(anova));

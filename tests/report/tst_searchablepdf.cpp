@@ -157,6 +157,38 @@ private slots:
         QCOMPARE(extractedText(path), text);
     }
 
+    // A negative item-total correlation reads with its minus before its
+    // digits, as the window shows it: the last item falls as the rest rise.
+    void negativeNumbersReadWithTheirSign()
+    {
+        QList<Analysis::SubjectRecord> subjects;
+        for (int i = 0; i < 4; ++i) {
+            Analysis::SubjectRecord subject;
+            subject.code = QString::number(501 + i);
+            subject.group = QStringLiteral("A");
+            subject.score = QString::number(30 + 10 * i);
+            subject.answers.fill(i + 1);
+            subject.answers[19] = 4 - i;
+            subjects << subject;
+        }
+        const Analysis::Results results = Analysis::analyse(subjects);
+        QVERIFY(results.reliability.items[19].hasItemTotal);
+        QCOMPARE(results.reliability.items[19].itemTotal, -1.0);
+        QStringList items;
+        for (int item = 1; item <= Analysis::kItems; ++item)
+            items << PrintedReports::Education + QStringLiteral(" ") + QString::number(item);
+        const Report::Design design =
+            AnalysisReportDesign(results, items, PrintedReports::clinic(), PrintedReports::Date);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("analysis.pdf"));
+        QString error;
+        const Report::Rows none;
+        QVERIFY2(Report::writePdf(Report::Layout(design, none), path, design.displayName(), &error), qPrintable(error));
+        const QString text = extractedText(path);
+        QVERIFY2(text.contains(QStringLiteral("-۱٫۰۰۰")), qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("۱٫۰۰۰-")), qPrintable(text));
+    }
+
     // A report printed from the preview to a PDF file is written the same way.
     void printedToAFileIsSearchable()
     {

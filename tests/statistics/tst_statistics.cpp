@@ -42,10 +42,11 @@ class TestStatistics : public QObject
     Q_OBJECT
 
 private slots:
-    // Groups A (20, 30), B (40, 50, 60) and C (70): C has one score, so the
-    // F test runs over A and B. By hand: grand mean of A and B 40,
-    // SSB = 2(25-40)^2 + 3(50-40)^2 = 750, SSW = 50 + 200 = 250, F(1, 3) = 9,
-    // eta squared 0.75; p = P(F(1,3) > 9) = P(|t(3)| > 3) = 0.05767.
+    // Groups A (20, 30), B (40, 50, 60) and C (70): C has one score and takes
+    // part, as in R's aov. By hand: grand mean 45, SSB = 2(25-45)^2 +
+    // 3(50-45)^2 + 1(70-45)^2 = 1500, SSW = 50 + 200 + 0 = 250,
+    // F(2, 3) = 750 / (250/3) = 9, eta squared 1500/1750 = 0.857143;
+    // p = P(F(2,3) > 9) = I_{1/7}(3/2, 1) = (1/7)^1.5 = 0.0539949.
     void unequalGroups()
     {
         const Results results = analyse({subject("A", "20"), subject("A", "30"), subject("B", "40"), subject("B", "50"),
@@ -63,12 +64,46 @@ private slots:
         QVERIFY(near(results.all.mean, 45) && near(results.all.sd, std::sqrt(350.0)) && near(results.all.median, 45));
 
         QVERIFY(results.anova.shown);
-        QCOMPARE(results.anova.groups, 2);
-        QCOMPARE(results.anova.dfBetween, 1);
+        QCOMPARE(results.anova.groups, 3);
+        QCOMPARE(results.anova.dfBetween, 2);
         QCOMPARE(results.anova.dfWithin, 3);
         QVERIFY(near(results.anova.f, 9));
-        QVERIFY(near(results.anova.etaSquared, 0.75));
-        QVERIFY2(near(results.anova.p, 0.057669, 1e-5), qPrintable(QString::number(results.anova.p, 'g', 10)));
+        QVERIFY(near(results.anova.etaSquared, 1500.0 / 1750.0));
+        QVERIFY2(near(results.anova.p, 0.0539949, 1e-6), qPrintable(QString::number(results.anova.p, 'g', 10)));
+    }
+
+    // A group of one among three of eight: R's summary(aov(s ~ g)) and PSPP's
+    // ONEWAY on these scores both give F(3, 21) = 3.42, p = .036 (SSB 247,
+    // SSW 505), where leaving the group of one out would give F(2, 21).
+    // By hand: sums A 388, B 382, C 438, D 47, grand mean 1255/25 = 50.2;
+    // SSB = 8(48.5-50.2)^2 + 8(47.75-50.2)^2 + 8(54.75-50.2)^2 + (47-50.2)^2
+    //     = 23.12 + 48.02 + 165.62 + 10.24 = 247, SSW = 752 - 247 = 505.
+    void groupOfOneTakesPart()
+    {
+        const QList<QList<double>> groups{{48, 51, 48, 48, 49, 42, 55, 47},
+                                          {48, 45, 43, 49, 60, 44, 51, 42},
+                                          {58, 61, 55, 50, 46, 56, 53, 59},
+                                          {47}};
+        const Anova anova = oneWayAnova(groups);
+        QVERIFY(anova.shown);
+        QCOMPARE(anova.groups, 4);
+        QCOMPARE(anova.dfBetween, 3);
+        QCOMPARE(anova.dfWithin, 21);
+        QVERIFY2(near(anova.f, (247.0 / 3) / (505.0 / 21), 1e-9), qPrintable(QString::number(anova.f, 'g', 10)));
+        QCOMPARE(QString::number(anova.f, 'f', 2), QStringLiteral("3.42"));
+        QCOMPARE(QString::number(anova.p, 'f', 3), QStringLiteral("0.036"));
+        QVERIFY(near(anova.etaSquared, 247.0 / 752.0));
+    }
+
+    // Groups of the choice that have subjects but not one score are named
+    // after the test and take no part in it.
+    void groupsWithoutScoresAreNamed()
+    {
+        const Results results = analyse({subject("A", "20"), subject("A", "30"), subject("B", "40"), subject("B", "50"),
+                                         subject("E", ""), subject("F", "")});
+        QVERIFY(results.anova.shown);
+        QCOMPARE(results.anova.groups, 2);
+        QCOMPARE(results.anova.withoutScores, (QStringList{QStringLiteral("E"), QStringLiteral("F")}));
     }
 
     // Too few groups or no spread: the test is not shown, and says why.
@@ -76,9 +111,9 @@ private slots:
     {
         QTest::addColumn<QList<QList<double>>>("groups");
         QTest::addColumn<QString>("why");
-        QTest::newRow("all in one group") << QList<QList<double>>{{20, 30, 40}} << AnalysisText::AnovaNeedsGroups;
-        QTest::newRow("second group of one") << QList<QList<double>>{{20, 30}, {40}} << AnalysisText::AnovaNeedsGroups;
-        QTest::newRow("none") << QList<QList<double>>{} << AnalysisText::AnovaNeedsGroups;
+        QTest::newRow("all in one group") << QList<QList<double>>{{20, 30, 40}} << AnalysisText::AnovaNeedsTwoGroups;
+        QTest::newRow("only groups of one") << QList<QList<double>>{{20}, {40}, {50}} << AnalysisText::AnovaNeedsRepeats;
+        QTest::newRow("none") << QList<QList<double>>{} << AnalysisText::AnovaNeedsTwoGroups;
         QTest::newRow("no spread within groups") << QList<QList<double>>{{20, 20}, {40, 40}} << AnalysisText::AnovaNoVariance;
     }
     void anovaNotShown()
