@@ -13,6 +13,7 @@ bench/bench_windows --benchmark_filter='Registration|OpenDatabase'
 bench/bench_lookup
 bench/bench_scoring
 bench/bench_store --benchmark_filter='Count|Filter'
+bench/bench_exports
 
 # The result table of every subject to PDF: the program's peak memory beside
 # QPdfWriter alone writing as many pages.
