@@ -396,8 +396,9 @@ ExportResult writeSav(SafeFile::Writer &file, Run &run)
 
 // ---- CSV ----
 
-// A cell of text: neutralised as inertCell does, quoted where it holds a
-// separator, a quote or a line break.
+// A cell of text that no spreadsheet runs as a formula: a leading =, +, -,
+// @, tab or carriage return gets an apostrophe in front. Quoted where it
+// holds a separator, a quote or a line break.
 void appendCsvText(QByteArray &line, QByteArrayView text)
 {
     const bool formula = !text.isEmpty()
@@ -794,14 +795,6 @@ QString codebookPathFor(const QString &csvPath)
     return info.dir().filePath(info.completeBaseName() + QStringLiteral("-codebook.csv"));
 }
 
-QString inertCell(const QString &text)
-{
-    if (!text.isEmpty()
-        && QStringView(u"=+-@\t\r").contains(text.front()))
-        return QLatin1Char('\'') + text;
-    return text;
-}
-
 std::optional<QDate> gregorianOfStored(QByteArrayView storedDate)
 {
     // Year / month / day in ASCII digits, blanks around them allowed.
@@ -836,11 +829,6 @@ std::optional<QDate> gregorianOfStored(QByteArrayView storedDate)
         return std::nullopt;
     const QDate date = Module7::SolarToGregorian(*year, *month, *day);
     return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
-}
-
-std::optional<QDate> gregorianOfStored(const QString &storedDate)
-{
-    return gregorianOfStored(QByteArrayView(storedDate.toUtf8()));
 }
 
 std::optional<ExportFormat> formatForPath(const QString &path)

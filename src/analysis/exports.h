@@ -61,12 +61,7 @@ ExportResult exportGroup(const QString &path, ExportFormat format, const QString
 // The CSV export's codebook, written beside it: results.csv gives results-codebook.csv.
 QString codebookPathFor(const QString &csvPath);
 
-// A text as a spreadsheet cell that is never run as a formula: a leading
-// =, +, -, @, tab or carriage return gets an apostrophe in front.
-QString inertCell(const QString &text);
-
 // The Gregorian date of a stored solar date (1405/09/19), or none.
-std::optional<QDate> gregorianOfStored(const QString &storedDate);
 std::optional<QDate> gregorianOfStored(QByteArrayView storedDate);
 
 }  // namespace Analysis
