@@ -4,6 +4,7 @@
 #include "app/exportdata.h"
 #include "app/printanalysis.h"
 #include "app/printresults.h"
+#include "app/serveanswers.h"
 #include "causes/causes.h"
 #include "store/database.h"
 #include "store/storeaddress.h"
@@ -25,6 +26,10 @@ int RunCommand(const ProgramOptions &options)
         return PrintAnalysis(options);
     case CommandMode::CopyDatabase:
         return CopyDatabase(options.places);
+    case CommandMode::Serve:
+        return ServeAnswers(options);
+    case CommandMode::Link:
+        return MakeAnswerLink(options);
     case CommandMode::Version: {
         // The version, and the folder this user's data lives in.
         PrepareApplication();
@@ -55,6 +60,11 @@ int refuse(const QString &reason, const QString &usage)
 
 bool openForReading(const QString &databaseOption, QString *reason)
 {
+    return openStore(databaseOption, Store::Access::ReadOnly, reason);
+}
+
+bool openStore(const QString &databaseOption, Store::Access access, QString *reason)
+{
     PrepareApplication();
     QString url;
     if (!Store::configuredServerUrl(databaseOption, QDir::currentPath(), &url, reason))
@@ -73,7 +83,7 @@ bool openForReading(const QString &databaseOption, QString *reason)
         return false;
     }
     const QString database = QFileInfo(QString::fromLatin1(Store::kDatabasePath)).absoluteFilePath();
-    const Store::OpenResult opened = Store::openDatabase(QString::fromLatin1(Store::kDatabasePath), Store::Access::ReadOnly);
+    const Store::OpenResult opened = Store::openDatabase(QString::fromLatin1(Store::kDatabasePath), access);
     switch (opened.status) {
     case Store::OpenStatus::Opened:
         return true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/programoptions.h"
+#include "store/database.h"
 
 #include <QString>
 
@@ -19,4 +20,6 @@ int refuse(const QString &reason, const QString &usage);
 // the database it is set to (databaseOption: the --database address, empty when
 // none was given), for reading only; false with the reason.
 bool openForReading(const QString &databaseOption, QString *reason);
+// The same with the access asked for: a file opened to be written as well.
+bool openStore(const QString &databaseOption, Store::Access access, QString *reason);
 }  // namespace CommandLine

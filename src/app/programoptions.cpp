@@ -23,6 +23,16 @@ CommandLineReader::CommandLineReader()
       m_copyDatabase(QStringLiteral("copy-database"),
                      QStringLiteral("Copy every row from FROM to TO (each a database file or a postgresql:// address) "
                                     "into a new file or an empty server database.")),
+      m_serve(QStringLiteral("serve"),
+              QStringLiteral("Serve the answer page for phones and tablets without windows, until stopped (SIGTERM).")),
+      m_listen(QStringLiteral("listen"),
+               QStringLiteral("With --serve: listen on ADDRESS:PORT instead of what quorvel.conf says (0.0.0.0:8480)."),
+               QStringLiteral("ADDRESS:PORT")),
+      m_link(QStringLiteral("link"),
+             QStringLiteral("Make a one-time answer-page link for the registered subject CODE and print it."),
+             QStringLiteral("CODE")),
+      m_hours(QStringLiteral("hours"), QStringLiteral("With --link: how many hours the link stays valid (2)."),
+              QStringLiteral("H")),
       m_version(QStringLiteral("version"), QStringLiteral("Print the version and the data folder in use.")),
       m_help(QStringList{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Print this usage.")),
       m_group(QStringLiteral("group"), QStringLiteral("With the three file options: only the subjects of group G."),
@@ -33,7 +43,7 @@ CommandLineReader::CommandLineReader()
                  QStringLiteral("URL"))
 {
     for (const QCommandLineOption *option : {&m_database, &m_printResults, &m_export, &m_printAnalysis, &m_group,
-                                             &m_copyDatabase, &m_version, &m_help})
+                                             &m_copyDatabase, &m_serve, &m_listen, &m_link, &m_hours, &m_version, &m_help})
         m_parser.addOption(*option);
 }
 
@@ -51,7 +61,7 @@ QList<QPair<const QCommandLineOption *, CommandMode>> CommandLineReader::modes()
 {
     return {{&m_printResults, CommandMode::PrintResults}, {&m_export, CommandMode::Export},
             {&m_printAnalysis, CommandMode::PrintAnalysis}, {&m_copyDatabase, CommandMode::CopyDatabase},
-            {&m_version, CommandMode::Version}, {&m_help, CommandMode::Help}};
+            {&m_serve, CommandMode::Serve}, {&m_link, CommandMode::Link}, {&m_version, CommandMode::Version}, {&m_help, CommandMode::Help}};
 }
 
 bool CommandLineReader::refuse(const QString &reason)
@@ -86,8 +96,26 @@ bool CommandLineReader::read(const QStringList &arguments, ProgramOptions *optio
     if (m_parser.isSet(m_group) && !writesAFile)
         return refuse(modeOption ? QStringLiteral("--group does not go with %1").arg(spelled(*modeOption))
                                  : QStringLiteral("--group goes only with --print-results, --export or --print-analysis"));
+    if (m_parser.isSet(m_listen) && read.mode != CommandMode::Serve)
+        return refuse(QStringLiteral("--listen goes only with --serve"));
+    if (m_parser.isSet(m_hours) && read.mode != CommandMode::Link)
+        return refuse(QStringLiteral("--hours goes only with --link"));
+    if (read.mode == CommandMode::Serve)
+        read.listen = m_parser.value(m_listen);
+    if (read.mode == CommandMode::Link) {
+        read.code = m_parser.value(m_link);
+        if (read.code.isEmpty())
+            return refuse(QStringLiteral("--link needs a subject's code"));
+        if (m_parser.isSet(m_hours)) {
+            bool ok = false;
+            read.hours = m_parser.value(m_hours).toInt(&ok);
+            if (!ok || read.hours < 1 || read.hours > 24 * 7)
+                return refuse(QStringLiteral("--hours needs a whole number of hours from 1 to 168"));
+        }
+    }
+    const bool usesTheStore = writesAFile || read.mode == CommandMode::Serve || read.mode == CommandMode::Link;
     if (m_parser.isSet(m_database)) {
-        if (modeOption && !writesAFile)
+        if (modeOption && !usesTheStore)
             return refuse(QStringLiteral("--database does not go with %1").arg(spelled(*modeOption)));
         read.database = m_parser.value(m_database);
         if (read.database.isEmpty() || read.database.startsWith(QLatin1String("--")))
@@ -122,6 +150,8 @@ QString CommandLineReader::usage() const
                           "       quorvel --export FILE.sav|FILE.xlsx|FILE.csv [--group G] [--database URL]\n"
                           "       quorvel --print-analysis FILE.pdf [--group G] [--database URL]\n"
                           "       quorvel --copy-database FROM TO\n"
+                          "       quorvel --serve [--listen ADDRESS:PORT] [--database URL]\n"
+                          "       quorvel --link CODE [--hours H] [--database URL]\n"
                           "       quorvel --version\n\n")
            + options.mid(options.indexOf(QLatin1String("Options:")));
 }

@@ -10,7 +10,7 @@
 // What the command line asks of the program: its windows, one file written
 // without a window (--print-results, --export, --print-analysis,
 // --copy-database), the version, or the usage.
-enum class CommandMode { Windows, PrintResults, Export, PrintAnalysis, CopyDatabase, Version, Help };
+enum class CommandMode { Windows, PrintResults, Export, PrintAnalysis, CopyDatabase, Serve, Link, Version, Help };
 
 // Everything the command line said, read once.
 struct ProgramOptions
@@ -21,6 +21,9 @@ struct ProgramOptions
     QString group;     // --group G; empty for every group
     bool groupGiven = false;
     QStringList places;  // --copy-database FROM TO
+    QString listen;      // --listen ADDRESS:PORT with --serve; empty for quorvel.conf's
+    QString code;        // --link CODE
+    int hours = 0;       // --hours H with --link; 0 for the default
 };
 
 // The program's one reading of its command line: every option it knows, in
@@ -54,6 +57,10 @@ private:
     const QCommandLineOption m_export;
     const QCommandLineOption m_printAnalysis;
     const QCommandLineOption m_copyDatabase;
+    const QCommandLineOption m_serve;
+    const QCommandLineOption m_listen;
+    const QCommandLineOption m_link;
+    const QCommandLineOption m_hours;
     const QCommandLineOption m_version;
     const QCommandLineOption m_help;
     const QCommandLineOption m_group;
