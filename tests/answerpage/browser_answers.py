@@ -1,0 +1,169 @@
+"""A subject answers on a phone: Debian's Chromium, headless at 390x844,
+driven through chromedriver, against a real `quorvel --serve` on a
+throw-away program folder. Usage: browser_answers.py PROGRAM_FOLDER [SHOTS]"""
+import os
+import sys
+import tempfile
+
+from selenium import webdriver
+from selenium.common.exceptions import NoSuchElementException
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.by import By
+
+from answerfolder import AnswerFolder, ITEMS
+
+NEXT, BACK = "بعدي", "قبلي"
+THANKS = "پاسخ‌های شما ثبت شد"
+DONE = "این پرسشنامه پیش‌تر کامل شده است"
+IN_USE = "روی دستگاه دیگری باز شده است"
+WITHDRAWN = "این پیوند پس گرفته شده است"
+INSTRUCTIONS = "اين پرسش نامه به انگيزه شغلي مربوط است"
+
+
+def browser(javascript=True):
+    options = webdriver.ChromeOptions()
+    options.binary_location = "/usr/bin/chromium"
+    for argument in ("--headless=new", "--no-sandbox", "--disable-gpu", "--window-size=390,844",
+                     "--user-data-dir=" + tempfile.mkdtemp(prefix="quorvel-chromium-"), "--lang=fa"):
+        options.add_argument(argument)
+    if not javascript:
+        options.add_experimental_option("prefs", {"profile.managed_default_content_settings.javascript": 2})
+    driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+    driver.set_window_size(390, 844)
+    return driver
+
+
+def text(driver):
+    return driver.find_element(By.TAG_NAME, "body").text
+
+
+def check(condition, what, driver=None):
+    if not condition:
+        raise AssertionError(what + ("\n--- page:\n" + text(driver) if driver else ""))
+
+
+def button(driver, caption):
+    for each in driver.find_elements(By.TAG_NAME, "button"):
+        if each.text.strip() == caption:
+            return each
+    raise NoSuchElementException(caption)
+
+
+def choose(driver, value):
+    driver.find_element(By.CSS_SELECTOR, 'input[name="v"][value="%d"]' % value).find_element(By.XPATH, "..").click()
+
+
+def progress(driver):
+    return driver.find_element(By.CSS_SELECTOR, ".progress").text
+
+
+def fits_a_phone(driver):
+    return driver.execute_script("return document.documentElement.scrollWidth <= window.innerWidth")
+
+
+def persian(number):
+    return "".join(chr(0x06F0 + int(d)) for d in str(number))
+
+
+def main():
+    template = sys.argv[1]
+    shots = sys.argv[2] if len(sys.argv) > 2 else None
+    folder = AnswerFolder(template, [("301", "<script>alert(1)</script>", "آزمایشی"), ("302", "نام", "دوم"),
+                                     ("303", "نام", "سوم"), ("304", "نام", "چهارم")])
+    drivers = []
+    try:
+        folder.serve()
+        link = folder.link("301")
+        phone = browser()
+        drivers.append(phone)
+        phone.get(link)
+        check(INSTRUCTIONS in text(phone), "the instructions are shown first", phone)
+        check("<script>" not in phone.page_source and "آزمایشی" not in text(phone), "the subject's name is never shown")
+        check(fits_a_phone(phone), "the instructions fit 390 px", phone)
+        if shots:
+            phone.save_screenshot(os.path.join(shots, "answer-page-instructions.png"))
+        button(phone, "شروع").click()
+
+        chosen = {}
+        item = 1
+        reloaded = changed = False
+        while item <= ITEMS:
+            check(progress(phone).endswith("%s از %s" % (persian(item), persian(ITEMS))),
+                  "item %d shows its progress" % item, phone)
+            value = (item * 3) % 4 + 1
+            choose(phone, value)
+            chosen[item] = value
+            if item == 5 and shots:
+                phone.save_screenshot(os.path.join(shots, "answer-page-statement.png"))
+            check(fits_a_phone(phone), "item %d fits 390 px" % item, phone)
+            if item == 8 and not changed:
+                # Back to 7, which shows its stored answer, and a change there.
+                button(phone, BACK).click()
+                check(progress(phone).startswith(persian(7)), "Back shows item 7", phone)
+                check(phone.find_element(By.CSS_SELECTOR, 'input[name="v"][value="%d"]' % chosen[7]).is_selected(),
+                      "item 7 keeps its answer", phone)
+                chosen[7] = chosen[7] % 4 + 1
+                choose(phone, chosen[7])
+                button(phone, NEXT).click()
+                changed = True
+                continue  # item 8 again: its answer went with Back
+            if item == 12 and not reloaded:
+                # Stored on moving on, so a reload resumes at the first unanswered item.
+                button(phone, NEXT).click()
+                phone.get(link)
+                check(progress(phone).startswith(persian(13)), "a reload resumes at item 13", phone)
+                reloaded = True
+                item = 13
+                continue
+            button(phone, NEXT).click()
+            item += 1
+        check(THANKS in text(phone), "the closing page thanks the subject", phone)
+        check(not any(c in text(phone) for c in "۰۱۲۳۴۵۶۷۸۹0123456789"), "the closing page shows no score", phone)
+        if shots:
+            phone.save_screenshot(os.path.join(shots, "answer-page-done.png"))
+        stored = folder.answers("301")
+        check(stored == [str(chosen[i]) for i in range(1, ITEMS + 1)],
+              "the database holds exactly the clicked answers: %s" % stored)
+        phone.get(link)
+        check(DONE in text(phone), "a finished link refuses", phone)
+
+        # A second device on a link the first has opened is refused.
+        second_link = folder.link("302")
+        phone.get(second_link)
+        other = browser()
+        drivers.append(other)
+        other.get(second_link)
+        check(IN_USE in text(other), "a second browser is told the link is in use", other)
+        if shots:
+            other.save_screenshot(os.path.join(shots, "answer-page-in-use.png"))
+
+        # A withdrawn link is refused.
+        withdrawn = folder.link("303")
+        folder.set_state(withdrawn, "withdrawn")
+        other.get(withdrawn)
+        check(WITHDRAWN in text(other), "a withdrawn link is refused", other)
+
+        # Without JavaScript the plain forms do the same.
+        bare = browser(javascript=False)
+        drivers.append(bare)
+        plain = folder.link("304")
+        bare.get(plain)
+        button(bare, "شروع").click()
+        for value in (4, 1, 3):
+            choose(bare, value)
+            button(bare, NEXT).click()
+        button(bare, NEXT).click()  # no answer chosen: the page asks for one
+        check("یکی از پاسخ‌ها را برگزینید" in text(bare), "Next without an answer asks for one", bare)
+        check(folder.answers("304")[:4] == ["4", "1", "3", None], "plain forms store the answers")
+
+        status = folder.stop()
+        check(status == 0, "the server stops cleanly on SIGTERM (status %s)" % status)
+        print("answer page in Chromium: all checks passed")
+    finally:
+        for driver in drivers:
+            driver.quit()
+        folder.close()
+
+
+if __name__ == "__main__":
+    main()
