@@ -36,6 +36,8 @@ void TestLauncher::launch(QWidget *owner, const std::function<void()> &hidePanel
     }
     if (!StoreSucceeded(owner, subject->filterBy(QStringLiteral("code"), code), *subject))
         return;
+    if (m_handOff && m_handOff(owner, code))
+        return;
     m_window->exec();
 
     // A new window for the next subject, in the look a finished run leaves.

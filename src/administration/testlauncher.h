@@ -5,6 +5,7 @@
 #include <functional>
 
 class FrmTest;
+class QString;
 class QWidget;
 class RecordSet;
 
@@ -24,6 +25,12 @@ public:
     void launch(QWidget *owner, const std::function<void()> &hidePanels);
     FrmTest *window() const;
 
+    // Asked once the code is accepted: true when the test went elsewhere (to
+    // the subject's phone), so that the test window is not shown.
+    using HandOff = std::function<bool(QWidget *owner, const QString &code)>;
+    void setHandOff(HandOff handOff) { m_handOff = std::move(handOff); }
+
 private:
     QPointer<FrmTest> m_window;
+    HandOff m_handOff;
 };

@@ -223,7 +223,7 @@ bool AnswerServer::parseListen(const QString &text, Settings *settings, QString 
     bool ok = false;
     const uint number = port.toUInt(&ok);
     QHostAddress address = host.isEmpty() ? QHostAddress(QHostAddress::Any) : QHostAddress(host);
-    if (!ok || number == 0 || number > 65535 || address.isNull()) {
+    if (!ok || number > 65535 || address.isNull()) {
         *error = QStringLiteral("نشانی «%1» برای کارساز پرسشنامه درست نیست؛ به شکل 0.0.0.0:8480 بنویسید.").arg(text);
         return false;
     }

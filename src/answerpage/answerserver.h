@@ -42,7 +42,7 @@ public:
     // listen=ADDRESS:PORT, certificate=, key=), or the defaults; false with
     // the cause when they cannot be read.
     static bool configured(const QString &folder, Settings *settings, QString *error);
-    // ADDRESS:PORT, [IPv6]:PORT or PORT alone.
+    // ADDRESS:PORT, [IPv6]:PORT or PORT alone; port 0 takes any free one.
     static bool parseListen(const QString &text, Settings *settings, QString *error);
 
     explicit AnswerServer(QObject *parent = nullptr);

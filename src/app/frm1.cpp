@@ -3,6 +3,10 @@
 #include "store/database.h"
 
 #include "analysis/frmanalysis.h"
+#include "answerpage/answerserver.h"
+#include "answerwindow/frmanswerlinks.h"
+#include "answerwindow/frmanswerlinkstext.h"
+#include "ui/prompts.h"
 #include "app/desktop.h"
 #include "ui/fieldbinding.h"
 #include "ui/fonts.h"
@@ -45,6 +49,14 @@ Frm1::Frm1(TestLauncher *launcher, QWidget *parent)
       m_testLauncher(launcher ? launcher : m_ownLauncher.get())
 {
     setObjectName(QStringLiteral("Frm1"));
+    // While the answer server runs, a test launched here may go to the subject's phone instead.
+    m_testLauncher->setHandOff([this](QWidget *owner, const QString &code) {
+        if (!m_answerServer || !m_answerServer->isRunning()
+            || !prompts().question(owner, FrmAnswerLinksText::HandQuestion, FrmAnswerLinksText::Caption))
+            return false;
+        Command15_Click(code);
+        return true;
+    });
     setWindowTitle(Frm1Text::WindowCaption);
     setFixedSize(twips(10725), twips(8685));
     setMouseTracking(true);
@@ -99,7 +111,10 @@ Frm1::Frm1(TestLauncher *launcher, QWidget *parent)
     Form_Load();
 }
 
-Frm1::~Frm1() = default;
+Frm1::~Frm1()
+{
+    m_testLauncher->setHandOff({});
+}
 
 QPushButton *Frm1::addButton(QWidget *parent, const QString &name, const QString &caption, const QRect &geometry)
 {
@@ -135,9 +150,13 @@ void Frm1::buildMenu()
     smaller.setPointSize(10);
     Command14->setFont(smaller);
     Command6 = menuButton(QStringLiteral("Command6"), Frm1Text::Command6Caption, 6300);
+    // The column is full; the phone's button stands in the free corner beside
+    // it, right of the web banner and under the settings panel, in the menu's look.
+    Command15 = addButton(this, QStringLiteral("Command15"), Frm1Text::Command15Caption, twipsRect(7035, 6540, 1200, 690));
+    Command15->setFont(smaller);
     Text3 = HiddenBox(Frame7, QStringLiteral("Text3"), QStringLiteral("1"), twipsRect(600, 4560, 735, 285));
 
-    for (QPushButton *button : {Command1, Command2, Command3, Command4, Command9, Command14}) {
+    for (QPushButton *button : {Command1, Command2, Command3, Command4, Command9, Command14, Command15}) {
         button->setMouseTracking(true);
         button->installEventFilter(this);
         // The help line the pointer brings up is what a screen reader says after the name.
@@ -155,6 +174,7 @@ void Frm1::buildMenu()
     connect(Command12, &QPushButton::clicked, this, &Frm1::Command12_Click);
     connect(Command13, &QPushButton::clicked, this, &Frm1::Command13_Click);
     connect(Command14, &QPushButton::clicked, this, &Frm1::Command14_Click);
+    connect(Command15, &QPushButton::clicked, this, [this] { Command15_Click(); });
 }
 
 void Frm1::buildPanels()
@@ -342,6 +362,23 @@ void Frm1::Command14_Click()
     hide();
 }
 
+// A test handed to a phone or a tablet: links, their QR codes and the
+// subjects' progress. The main window waits hidden until the window closes;
+// the answer server it may start keeps running until the program ends.
+void Frm1::Command15_Click(const QString &code)
+{
+    HidePanels();
+    if (!m_answerServer)
+        m_answerServer = new AnswerServer(this);
+    auto *links = new FrmAnswerLinks(m_answerServer, this);
+    links->setAttribute(Qt::WA_DeleteOnClose);
+    connect(links, &FrmAnswerLinks::closed, this, &QWidget::show);
+    links->show();
+    hide();
+    if (!code.isEmpty())
+        links->makeLinkFor(code);
+}
+
 // The theme list, beside the settings panel.
 void Frm1::Command68_Click()
 {
@@ -406,6 +443,8 @@ QString Frm1::helpFor(const QObject *button) const
         return Frm1Text::Command9Help;
     if (button == Command14)
         return Frm1Text::Command14Help;
+    if (button == Command15)
+        return Frm1Text::Command15Help;
     return QString();
 }
 

@@ -14,6 +14,7 @@ class ClinicPanel;
 class RegistrationPanel;
 class ThemeListPanel;
 class TestLauncher;
+class AnswerServer;
 class RecordSet;
 class SkinLabel;
 
@@ -74,6 +75,7 @@ private:
     void Command12_Click();
     void Command13_Click();
     void Command14_Click();
+    void Command15_Click(const QString &code = {});
     void Command67_Click();
     void Command68_Click();
     void ThemeButton_Click(int theme);
@@ -119,6 +121,8 @@ private:
     QPushButton *Command12;
     QPushButton *Command13;
     QPushButton *Command14;
+    QPushButton *Command15;
+    AnswerServer *m_answerServer = nullptr;
     QPushButton *Command67;
     QPushButton *Command68;
     QPushButton *Command69;

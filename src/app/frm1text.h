@@ -21,6 +21,9 @@ inline const QString Command1Help = QStringLiteral(" شما بايد هر آزم
 inline const QString Command2Help = QStringLiteral(" جهت جواب دادن به سؤالها روي اين دکمه کليک کنيد و کد آزمودني مورد نظر را وارد کنيد ");
 inline const QString Command3Help = QStringLiteral(" جهت کليد گذاري روي اين دکمه کليک مي کنيد");
 inline const QString Command4Help = QStringLiteral(" درصورتيکه کد آزمودني را فراموش کرده ايد با کليک بر روي  اين قسمت مي توانيد آن را بدست بياوريد");
+inline const QString Command15Caption = QStringLiteral("آزمون روی\nتلفن یا تبلت");
+inline const QString Command15Help =
+    QStringLiteral(" برای آزمودنی پیوند یکبارمصرف و کد QR می‌سازید تا پرسشنامه را روی تلفن یا تبلت خودش پاسخ دهد");
 inline const QString Command14Help = QStringLiteral(" آمار نمره‌های هر گروه، پایایی سؤال‌ها و نمودارها را می‌بینید و نتایج را برای SPSS یا Excel خروجی می‌گیرید");
 inline const QString Command9Help = QStringLiteral("با کليک بر روي اين دکمه شمامي توانيد:1- تم برنامه را عوض کنيد 2- نام و آدرس کلينيک را وارد کنيد");
 inline const QString Command68Caption = QStringLiteral("تغيير تم برنامه");

@@ -9,6 +9,8 @@ from selenium import webdriver
 from selenium.common.exceptions import NoSuchElementException
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
+from selenium.webdriver.support import expected_conditions
+from selenium.webdriver.support.ui import WebDriverWait
 
 from answerfolder import AnswerFolder, ITEMS
 
@@ -49,6 +51,18 @@ def button(driver, caption):
     raise NoSuchElementException(caption)
 
 
+def press(driver, caption):
+    """Presses a button of the form and waits for the page it leads to."""
+    page = driver.find_element(By.TAG_NAME, "html")
+    button(driver, caption).click()
+    WebDriverWait(driver, 10).until(expected_conditions.staleness_of(page))
+
+
+def load(driver, address):
+    driver.get(address)
+    WebDriverWait(driver, 10).until(lambda d: d.execute_script("return document.readyState") == "complete")
+
+
 def choose(driver, value):
     driver.find_element(By.CSS_SELECTOR, 'input[name="v"][value="%d"]' % value).find_element(By.XPATH, "..").click()
 
@@ -76,13 +90,13 @@ def main():
         link = folder.link("301")
         phone = browser()
         drivers.append(phone)
-        phone.get(link)
+        load(phone, link)
         check(INSTRUCTIONS in text(phone), "the instructions are shown first", phone)
         check("<script>" not in phone.page_source and "آزمایشی" not in text(phone), "the subject's name is never shown")
         check(fits_a_phone(phone), "the instructions fit 390 px", phone)
         if shots:
             phone.save_screenshot(os.path.join(shots, "answer-page-instructions.png"))
-        button(phone, "شروع").click()
+        press(phone, "شروع")
 
         chosen = {}
         item = 1
@@ -98,24 +112,24 @@ def main():
             check(fits_a_phone(phone), "item %d fits 390 px" % item, phone)
             if item == 8 and not changed:
                 # Back to 7, which shows its stored answer, and a change there.
-                button(phone, BACK).click()
+                press(phone, BACK)
                 check(progress(phone).startswith(persian(7)), "Back shows item 7", phone)
                 check(phone.find_element(By.CSS_SELECTOR, 'input[name="v"][value="%d"]' % chosen[7]).is_selected(),
                       "item 7 keeps its answer", phone)
                 chosen[7] = chosen[7] % 4 + 1
                 choose(phone, chosen[7])
-                button(phone, NEXT).click()
+                press(phone, NEXT)
                 changed = True
                 continue  # item 8 again: its answer went with Back
             if item == 12 and not reloaded:
                 # Stored on moving on, so a reload resumes at the first unanswered item.
-                button(phone, NEXT).click()
-                phone.get(link)
+                press(phone, NEXT)
+                load(phone, link)
                 check(progress(phone).startswith(persian(13)), "a reload resumes at item 13", phone)
                 reloaded = True
                 item = 13
                 continue
-            button(phone, NEXT).click()
+            press(phone, NEXT)
             item += 1
         check(THANKS in text(phone), "the closing page thanks the subject", phone)
         check(not any(c in text(phone) for c in "۰۱۲۳۴۵۶۷۸۹0123456789"), "the closing page shows no score", phone)
@@ -124,15 +138,15 @@ def main():
         stored = folder.answers("301")
         check(stored == [str(chosen[i]) for i in range(1, ITEMS + 1)],
               "the database holds exactly the clicked answers: %s" % stored)
-        phone.get(link)
+        load(phone, link)
         check(DONE in text(phone), "a finished link refuses", phone)
 
         # A second device on a link the first has opened is refused.
         second_link = folder.link("302")
-        phone.get(second_link)
+        load(phone, second_link)
         other = browser()
         drivers.append(other)
-        other.get(second_link)
+        load(other, second_link)
         check(IN_USE in text(other), "a second browser is told the link is in use", other)
         if shots:
             other.save_screenshot(os.path.join(shots, "answer-page-in-use.png"))
@@ -140,19 +154,19 @@ def main():
         # A withdrawn link is refused.
         withdrawn = folder.link("303")
         folder.set_state(withdrawn, "withdrawn")
-        other.get(withdrawn)
+        load(other, withdrawn)
         check(WITHDRAWN in text(other), "a withdrawn link is refused", other)
 
         # Without JavaScript the plain forms do the same.
         bare = browser(javascript=False)
         drivers.append(bare)
         plain = folder.link("304")
-        bare.get(plain)
-        button(bare, "شروع").click()
+        load(bare, plain)
+        press(bare, "شروع")
         for value in (4, 1, 3):
             choose(bare, value)
-            button(bare, NEXT).click()
-        button(bare, NEXT).click()  # no answer chosen: the page asks for one
+            press(bare, NEXT)
+        press(bare, NEXT)  # no answer chosen: the page asks for one
         check("یکی از پاسخ‌ها را برگزینید" in text(bare), "Next without an answer asks for one", bare)
         check(folder.answers("304")[:4] == ["4", "1", "3", None], "plain forms store the answers")
 
