@@ -76,7 +76,8 @@ Link linkOf(const QSqlQuery &query)
     link.code = query.value(2).toString();
     link.expires = QDateTime::fromString(query.value(3).toString(), Qt::ISODate);
     link.expires.setTimeSpec(Qt::UTC);
-    link.claimed = !query.value(4).toString().isEmpty();
+    link.device = query.value(4).toString();
+    link.claimed = !link.device.isEmpty();
     link.state = stateOf(query.value(5).toString());
     return link;
 }
@@ -145,8 +146,6 @@ std::optional<Link> find(QSqlDatabase db, const QString &token, Failure *failure
 {
     if (token.size() != kTokenLength)
         return std::nullopt;
-    if (!ensureTable(db, failure))
-        return std::nullopt;
     QSqlQuery query(db);
     query.prepare(QStringLiteral("SELECT ") + kColumns + QStringLiteral(" FROM \"AnswerLink\" WHERE \"Id\" = ?"));
     query.addBindValue(token.left(kIdLength));
@@ -207,6 +206,11 @@ bool isHeldBy(QSqlDatabase db, const Link &link, const QString &deviceKey, Failu
     if (!query.exec())
         return failed(query, db, failure);
     return query.next() && sameInConstantTime(query.value(0).toString().toLatin1(), deviceHash(deviceKey).toLatin1());
+}
+
+bool isHeldBy(const Link &link, const QString &deviceKey)
+{
+    return !deviceKey.isEmpty() && sameInConstantTime(link.device.toLatin1(), deviceHash(deviceKey).toLatin1());
 }
 
 bool setState(QSqlDatabase db, const QString &id, State state, Failure *failure)

@@ -31,6 +31,7 @@ struct Link
     QDateTime expires;  // UTC
     State state = State::Open;
     bool claimed = false;  // a device has opened it
+    QString device;        // the hash of the key of the device that holds it
 };
 
 struct Failure
@@ -51,6 +52,7 @@ bool ensureTable(QSqlDatabase db, Failure *failure);
 std::optional<Link> create(QSqlDatabase db, const QString &code, int hours, Failure *failure);
 
 // The link a token names, when its id is known and its secret matches.
+// The table must exist (ensureTable).
 std::optional<Link> find(QSqlDatabase db, const QString &token, Failure *failure);
 
 // Whether the link is still usable at now.
@@ -63,6 +65,8 @@ QList<Link> openLinks(QSqlDatabase db, Failure *failure);
 // the device holds it now (it was free, or is this device's already).
 bool claim(QSqlDatabase db, const Link &link, const QString &deviceKey, Failure *failure);
 bool isHeldBy(QSqlDatabase db, const Link &link, const QString &deviceKey, Failure *failure);
+// The same from the link as it was read.
+bool isHeldBy(const Link &link, const QString &deviceKey);
 
 bool setState(QSqlDatabase db, const QString &id, State state, Failure *failure);
 

@@ -2,6 +2,7 @@
 
 #include "answerpage/answerpages.h"
 #include "answerpage/answerpagetext.h"
+#include "store/transaction.h"
 
 #include <QDir>
 #include <QFile>
@@ -365,22 +366,51 @@ QString AnswerServer::addressFor(const Settings &settings, quint16 port)
 
 void AnswerServer::answer(const std::shared_ptr<Exchange> &exchange)
 {
-    AnswerPage::Response response;
-    if (!m_daemon) {
-        response.status = 503;
-        response.body = AnswerPages::refusal(AnswerPageText::Busy);
-    } else {
-        response = m_service.handle(exchange->request);
+    m_pending.push_back(exchange);
+    if (!m_draining) {
+        m_draining = true;
+        QMetaObject::invokeMethod(this, &AnswerServer::drain, Qt::QueuedConnection);
     }
+}
+
+void AnswerServer::drain()
+{
+    m_draining = false;
+    std::vector<std::shared_ptr<Exchange>> batch;
+    batch.swap(m_pending);
+    std::vector<AnswerPage::Response> responses(batch.size());
+    if (!m_daemon) {
+        for (AnswerPage::Response &response : responses) {
+            response.status = 503;
+            response.body = AnswerPages::refusal(AnswerPageText::Busy);
+        }
+    } else if (batch.size() == 1) {
+        responses[0] = m_service.handle(batch[0]->request);
+    } else {
+        // The requests that came together are worked in one transaction, so
+        // that the disk syncs once for all of them; the answers go out only
+        // after the commit. When it fails, each is worked again on its own.
+        Transaction together;
+        for (std::size_t i = 0; i < batch.size(); ++i)
+            responses[i] = m_service.handle(batch[i]->request);
+        if (together.isActive() && !together.commit())
+            for (std::size_t i = 0; i < batch.size(); ++i)
+                responses[i] = m_service.handle(batch[i]->request);
+    }
+    bool changedLinks = false;
     {
         const std::lock_guard<std::mutex> hold(m_lock);
-        if (exchange->gone || !m_daemon)
-            return;
-        exchange->response = response;
-        exchange->answered = true;
-        MHD_resume_connection(exchange->connection);
+        for (std::size_t i = 0; i < batch.size(); ++i) {
+            Exchange &exchange = *batch[i];
+            changedLinks = changedLinks || exchange.request.path.startsWith("/a/");
+            if (exchange.gone || !m_daemon)
+                continue;
+            exchange.response = responses[i];
+            exchange.answered = true;
+            MHD_resume_connection(exchange.connection);
+        }
     }
-    if (exchange->request.path.startsWith("/a/"))
+    if (changedLinks)
         emit changed();
 }
 

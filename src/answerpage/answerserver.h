@@ -68,6 +68,8 @@ private:
     friend struct AnswerServerCallbacks;
     struct Exchange;
     void answer(const std::shared_ptr<Exchange> &exchange);
+    // Works every request waiting for the store, and lets their connections go on.
+    void drain();
     void sweepSlowRequests();
 
     AnswerPage::Service m_service;
@@ -87,5 +89,7 @@ private:
         bool waiting;     // whole, and waiting for its answer or between requests
     };
     std::vector<Tracked> m_tracked;
+    std::vector<std::shared_ptr<Exchange>> m_pending;
+    bool m_draining = false;
     QElapsedTimer m_clock;
 };

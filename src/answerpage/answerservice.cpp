@@ -105,6 +105,17 @@ Response Service::handle(const Request &request)
     return request.method == "GET" ? page(request) : answer(request);
 }
 
+// The link table is made once, at the first request that needs it.
+bool Service::ready(QString *error)
+{
+    if (m_tableReady)
+        return true;
+    AnswerLinks::Failure failure;
+    m_tableReady = AnswerLinks::ensureTable(Store::database(), &failure);
+    *error = failure.words;
+    return m_tableReady;
+}
+
 Response Service::page(const Request &request)
 {
     const QDateTime now = QDateTime::currentDateTimeUtc();
@@ -114,6 +125,8 @@ Response Service::page(const Request &request)
     AnswerLinks::Failure failure;
     if (!Store::ensureConnected())
         return storeFailed({StoreFailure::Unreachable, Store::database().lastError().text()});
+    if (QString error; !ready(&error))
+        return storeFailed({StoreFailure::Other, error});
     const std::optional<AnswerLinks::Link> link = AnswerLinks::find(Store::database(), token, &failure);
     if (!link) {
         if (failure.cause != StoreFailure::None)
@@ -143,9 +156,7 @@ Response Service::page(const Request &request)
                 return storeFailed(failure);
             return refused(409, AnswerPageText::InUseLink);
         }
-    } else if (!AnswerLinks::isHeldBy(Store::database(), *link, QString::fromLatin1(deviceKey), &failure)) {
-        if (failure.cause != StoreFailure::None)
-            return storeFailed(failure);
+    } else if (!AnswerLinks::isHeldBy(*link, QString::fromLatin1(deviceKey))) {
         return refused(409, AnswerPageText::InUseLink);
     }
 
@@ -197,6 +208,8 @@ Response Service::answer(const Request &request)
     AnswerLinks::Failure failure;
     if (!Store::ensureConnected())
         return storeFailed({StoreFailure::Unreachable, Store::database().lastError().text()});
+    if (QString error; !ready(&error))
+        return storeFailed({StoreFailure::Other, error});
     const std::optional<AnswerLinks::Link> link = AnswerLinks::find(Store::database(), token, &failure);
     if (!link) {
         if (failure.cause != StoreFailure::None)
@@ -210,11 +223,8 @@ Response Service::answer(const Request &request)
         return refused(410, AnswerPageText::WithdrawnLink);
     if (!AnswerLinks::isUsable(*link, now))
         return refused(410, AnswerPageText::ExpiredLink);
-    if (!AnswerLinks::isHeldBy(Store::database(), *link, QString::fromLatin1(request.deviceKey), &failure)) {
-        if (failure.cause != StoreFailure::None)
-            return storeFailed(failure);
+    if (!AnswerLinks::isHeldBy(*link, QString::fromLatin1(request.deviceKey)))
         return refused(409, AnswerPageText::InUseLink);
-    }
     const QByteArray here = "/a/" + link->token.toLatin1();
     const int item = itemOf(request.form.value("i"));
     // A form this server did not give (another site's, or one from before a restart) stores nothing.

@@ -55,7 +55,10 @@ private:
     void wrongLink(const QString &peer, const QDateTime &now);
     QString formToken(const QString &linkId, const QByteArray &deviceKey) const;
 
+    bool ready(QString *error);
+
     QByteArray m_key;  // the forms' tokens are made with it; new at every start
+    bool m_tableReady = false;
     struct Tries
     {
         int count = 0;
