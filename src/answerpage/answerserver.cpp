@@ -398,6 +398,7 @@ void AnswerServer::drain()
                 responses[i] = m_service.handle(batch[i]->request);
     }
     bool changedLinks = false;
+    std::vector<MHD_Connection *> waiting;
     {
         const std::lock_guard<std::mutex> hold(m_lock);
         for (std::size_t i = 0; i < batch.size(); ++i) {
@@ -407,9 +408,14 @@ void AnswerServer::drain()
                 continue;
             exchange.response = responses[i];
             exchange.answered = true;
-            MHD_resume_connection(exchange.connection);
+            waiting.push_back(exchange.connection);
         }
     }
+    // Resumed without the lock: the library holds its own while it calls
+    // back into this object. A suspended connection ends only when the
+    // daemon stops, on this thread, so each is still there.
+    for (MHD_Connection *connection : waiting)
+        MHD_resume_connection(connection);
     if (changedLinks)
         emit changed();
 }
