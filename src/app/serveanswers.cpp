@@ -60,7 +60,17 @@ int ServeAnswers(const ProgramOptions &options)
         return CommandLine::fail(QStringLiteral("cannot wait for a stop signal"));
     }
     QSocketNotifier stop(stopPipe[0], QSocketNotifier::Read);
-    QObject::connect(&stop, &QSocketNotifier::activated, qApp, &QCoreApplication::quit);
+    QObject::connect(&stop, &QSocketNotifier::activated, qApp, [&stop] {
+        char byte = 0;
+        const ssize_t got = read(stopPipe[0], &byte, 1);
+        if (got == 1) {
+            QCoreApplication::quit();
+            return;
+        }
+        // Nothing to read means the pipe broke, not a signal: keep serving.
+        QTextStream(stderr) << "quorvel: the stop pipe broke (" << got << "); serving on" << Qt::endl;
+        stop.setEnabled(false);
+    });
     std::signal(SIGTERM, &askToStop);
     std::signal(SIGINT, &askToStop);
     QTextStream(stdout) << "quorvel: serving the answer page at " << server.baseAddress() << Qt::endl;
