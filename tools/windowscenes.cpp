@@ -8,6 +8,8 @@
 #include "administration/frmravansanji.h"
 #include "administration/frmtest.h"
 #include "analysis/frmanalysis.h"
+#include "answerpage/answerserver.h"
+#include "answerwindow/frmanswerlinks.h"
 #include "store/recordset.h"
 #include "app/startup.h"
 #include "app/exitpro.h"
@@ -235,6 +237,22 @@ void showAnalysis(const WindowScenes::Shown &shown, const QString &pdfFolder)
     present(shown, &analysis, QStringLiteral("frmanalysis-no-scores"));
 }
 
+// The window that hands a test to a phone, with its server on (on this
+// computer only) and a link made for a sample subject.
+void showAnswerLinks(const WindowScenes::Shown &shown)
+{
+    AnswerServer server;
+    AnswerServer::Settings settings;
+    settings.address = QHostAddress(QHostAddress::LocalHost);
+    settings.port = 0;
+    QString error;
+    if (!server.start(settings, &error))
+        qWarning("%s", qPrintable(error));
+    FrmAnswerLinks window(&server);
+    window.makeLinkFor(QStringLiteral("2001"));
+    present(shown, &window, QStringLiteral("frmanswerlinks"));
+}
+
 // The about window some seconds on: the credit closed up, the roll moved
 // round past the first wrap, the colours changed a few times.
 void showAboutLater(const WindowScenes::Shown &shown, About *about)
@@ -343,6 +361,7 @@ bool WindowScenes::showAll(int theme, const Shown &shown, const QString &pdfFold
         showAboutLater(shown, &about);
     }
     showAnalysis(shown, pdfFolder);
+    showAnswerLinks(shown);
     showBackupWindow(shown);
     Store::closeDatabase();
     QDir::setCurrent(previous);
