@@ -188,6 +188,11 @@ bool RegistrationPanel::checkFields()
         Text11->setFocus();
         return false;
     }
+    if (Text11->text().trimmed().toUcs4().size() > kLongestCode) {
+        ShowSelfClosingMessage(window(), CodeTooLongText);
+        Text11->setFocus();
+        return false;
+    }
     const struct {
         QWidget *field;
         QString text;

@@ -11,9 +11,17 @@ bool HasHiddenControls(const QString &text);
 // True when a code holds anything that does not show as itself: besides
 // the above, every format character (zero-width spaces, joiners and
 // non-joiners, word joiners, soft hyphens) and every space other than the
-// plain one (no-break and thin spaces, among others). A code must be typed
-// exactly as it is shown to be found again.
+// plain one (no-break and thin spaces, among others), and the letters that
+// draw nothing (the Hangul fillers U+115F, U+1160, U+3164 and U+FFA0, the
+// blank Braille pattern U+2800, variation selectors and the like). A code
+// must be typed exactly as it is shown to be found again.
 bool HasInvisibleInCode(const QString &text);
+
+// The longest code a subject may be given, in characters: it fits every
+// box that shows it and the exports' code column.
+inline constexpr int kLongestCode = 20;
+inline const QString CodeTooLongText = QStringLiteral(
+    "کد آزمودنی بیش از ۲۰ نویسه است و پذیرفته نمی‌شود؛ کدی کوتاه‌تر بنویسید.");
 
 // The complaints about such text in a subject's code and names.
 inline const QString HiddenControlsInCodeText = QStringLiteral(

@@ -269,6 +269,18 @@ private slots:
         row("code with a byte order mark", QStringLiteral("\uFEFF124"), name, name, code, "Text11", education);
         row("code with an invisible separator", QStringLiteral("12\u20634"), name, name, code, "Text11", education);
         row("code with an ideographic space", QStringLiteral("12\u30004"), name, name, code, "Text11", education);
+        // Letters that draw nothing: a code of them looks blank.
+        row("code of Hangul fillers", QStringLiteral("\u3164\u3164"), name, name, code, "Text11", education);
+        row("code with a Hangul choseong filler", QStringLiteral("12\u115F4"), name, name, code, "Text11", education);
+        row("code with a Hangul jungseong filler", QStringLiteral("12\u11604"), name, name, code, "Text11", education);
+        row("code with a halfwidth filler", QStringLiteral("12\uFFA04"), name, name, code, "Text11", education);
+        row("code with a blank Braille cell", QStringLiteral("12\u28004"), name, name, code, "Text11", education);
+        row("code with a variation selector", QStringLiteral("12\uFE0F4"), name, name, code, "Text11", education);
+        // As long as a code may be, and one longer.
+        row("code of 20 characters", QStringLiteral("12345678901234567890"), name, name, QString(), QString(), education);
+        row("code of 21 characters", QStringLiteral("123456789012345678901"), name, name, CodeTooLongText, "Text11",
+            education);
+        row("code of 10,000 characters", QString(10000, QLatin1Char('7')), name, name, CodeTooLongText, "Text11", education);
         row("half-space is a letter", QStringLiteral("5"), QStringLiteral("نیم\u200Cفاصله"), name, QString(), QString(),
             QStringLiteral("کارشناسی\u200Cارشد"));
     }
