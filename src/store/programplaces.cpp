@@ -1,5 +1,7 @@
 #include "store/programplaces.h"
 
+#include "store/safefile.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -46,7 +48,58 @@ bool enterDataFolder(QString *error)
         return false;
     }
     entered = folder;
+    removeWrittenLeftovers();
     return true;
+}
+
+namespace {
+
+constexpr int kRememberedFolders = 20;
+
+QString rememberedList()
+{
+    return QDir(entered).filePath(QStringLiteral(".written-folders"));
+}
+
+QStringList rememberedFolders()
+{
+    QFile list(rememberedList());
+    if (entered.isEmpty() || !list.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(list.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+}  // namespace
+
+void rememberWrittenFolder(const QString &folder)
+{
+    if (entered.isEmpty())
+        return;
+    const QString path = QDir(folder).absolutePath();
+    if (path == QDir(entered).absolutePath() || path == QDir(entered).filePath(QStringLiteral("DBQORV")))
+        return;  // cleaned at every open already
+    QStringList folders = rememberedFolders();
+    if (!folders.isEmpty() && folders.constLast() == path)
+        return;
+    folders.removeAll(path);
+    folders.append(path);
+    while (folders.size() > kRememberedFolders)
+        folders.removeFirst();
+    // A hint for the next start, not data: a failed write only means less is tidied.
+    QFile list(rememberedList());
+    if (list.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        list.write((folders.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+}
+
+void removeWrittenLeftovers()
+{
+    if (entered.isEmpty())
+        return;
+    QStringList folders = rememberedFolders();
+    folders.prepend(QDir(entered).filePath(QStringLiteral("Back")));
+    for (const QString &folder : std::as_const(folders))
+        if (QFileInfo(folder).isDir())
+            SafeFile::removeStaleTemporaries(folder);
 }
 
 QString dataFolder()

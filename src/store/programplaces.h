@@ -21,6 +21,14 @@ bool enterDataFolder(QString *error);
 QString dataFolder();
 bool dataFolderIsNew();
 
+// Folders the program has written files to outside the database's (backups,
+// exports), remembered in the data folder, so that a half-written file a
+// killed run left in one of them goes at the next start. Only once the data
+// folder has been entered; the twenty most recent are kept.
+void rememberWrittenFolder(const QString &folder);
+// Removes such leftovers from the backup folder and every remembered folder.
+void removeWrittenLeftovers();
+
 // A file the program ships, by name: in the current folder when it is there,
 // otherwise in ../share/quorvel beside the program when it is there,
 // otherwise the name itself (a missing file is reported by its reader).

@@ -1,5 +1,7 @@
 #include "store/safefile.h"
 
+#include "store/programplaces.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -178,6 +180,7 @@ bool Writer::open()
     }
     const QString folder = QFileInfo(m_target).absolutePath();
     removeStaleTemporaries(folder);
+    ProgramPlaces::rememberWrittenFolder(folder);
     QByteArray name = encoded(QDir(folder).filePath(QString::fromLatin1(kPrefix) + QStringLiteral("XXXXXX")
                                                     + QString::fromLatin1(kSuffix)));
     m_fd = ::mkostemps(name.data(), int(std::strlen(kSuffix)), O_CLOEXEC);

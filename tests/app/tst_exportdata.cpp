@@ -28,6 +28,27 @@ class TestExportData : public QObject
     }
 
 private slots:
+    // A half-written file a killed run left (no writer holds it) goes at the
+    // next start, from the backup folder and from every folder the program
+    // has exported to, however long since; other files stay.
+    void leftoversGoAtTheNextStart()
+    {
+        ProgramFolder folder;
+        prepare(folder);
+        QTemporaryDir exports;
+        QCOMPARE(runProgram(folder, {QStringLiteral("--export"), QDir(exports.path()).filePath(QStringLiteral("a.csv"))}).status, 0);
+        const QStringList leftovers = {QDir(exports.path()).filePath(QStringLiteral(".quorvel-Ab12Cd.partial")),
+                                       folder.filePath(QStringLiteral("Back/.quorvel-Zy98Xw.partial"))};
+        for (const QString &leftover : leftovers)
+            QVERIFY(writeFile(leftover, QByteArray(4096, 'x')));
+        const QString kept = QDir(exports.path()).filePath(QStringLiteral("notes.partial"));
+        QVERIFY(writeFile(kept, QByteArray("mine")));
+        QCOMPARE(runProgram(folder, {QStringLiteral("--version")}).status, 0);
+        for (const QString &leftover : leftovers)
+            QVERIFY2(!QFileInfo::exists(leftover), qPrintable(leftover));
+        QVERIFY(QFileInfo::exists(kept) && QFileInfo::exists(QDir(exports.path()).filePath(QStringLiteral("a.csv"))));
+    }
+
     void writesTheFormatOfTheExtension_data()
     {
         QTest::addColumn<QString>("name");
