@@ -6,10 +6,9 @@ import sys
 import tempfile
 
 from selenium import webdriver
-from selenium.common.exceptions import NoSuchElementException
+from selenium.common.exceptions import NoSuchElementException, WebDriverException
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
-from selenium.webdriver.support import expected_conditions
 from selenium.webdriver.support.ui import WebDriverWait
 
 from answerfolder import AnswerFolder, ITEMS
@@ -52,10 +51,17 @@ def button(driver, caption):
 
 
 def press(driver, caption):
-    """Presses a button of the form and waits for the page it leads to."""
-    page = driver.find_element(By.TAG_NAME, "html")
+    """Presses a button of the form and waits for the page it leads to: a new
+    document has none of the marks the script put on the old one's window."""
+    driver.execute_script("window.quorvelOldPage = true;")
     button(driver, caption).click()
-    WebDriverWait(driver, 10).until(expected_conditions.staleness_of(page))
+
+    def arrived(d):
+        try:
+            return d.execute_script("return document.readyState === 'complete' && !window.quorvelOldPage;")
+        except WebDriverException:
+            return False  # between the two documents
+    WebDriverWait(driver, 10).until(arrived)
 
 
 def load(driver, address):
