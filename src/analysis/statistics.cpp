@@ -130,38 +130,6 @@ Summary ScoreCounts::summary() const
     return summary;
 }
 
-Summary summarize(QList<double> values)
-{
-    // Whole scores are counted; anything else is summed as it stands.
-    ScoreCounts counts;
-    bool whole = true;
-    for (double value : values)
-        whole = whole && std::isfinite(value) && value == std::floor(value) && std::fabs(value) < 1e15;
-    if (whole) {
-        for (double value : values)
-            counts.add(qint64(value));
-        return counts.summary();
-    }
-    Summary summary;
-    summary.n = values.size();
-    if (values.isEmpty())
-        return summary;
-    std::sort(values.begin(), values.end());
-    double sum = 0;
-    for (double value : values)
-        sum += value;
-    summary.mean = sum / double(values.size());
-    double squares = 0;
-    for (double value : values)
-        squares += (value - summary.mean) * (value - summary.mean);
-    summary.sd = values.size() < 2 ? 0 : std::sqrt(squares / double(values.size() - 1));
-    summary.min = values.first();
-    summary.max = values.last();
-    const qsizetype middle = values.size() / 2;
-    summary.median = values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-    return summary;
-}
-
 // --- The F test ---
 
 Anova oneWayAnova(const std::map<QString, ScoreCounts> &groups)
@@ -208,18 +176,6 @@ Anova oneWayAnova(const std::map<QString, ScoreCounts> &groups)
     anova.etaSquared = between / (between + within);
     anova.shown = true;
     return anova;
-}
-
-Anova oneWayAnova(const QList<QList<double>> &groups)
-{
-    // Groups given by position are labelled by it, in order.
-    std::map<QString, ScoreCounts> counted;
-    for (qsizetype index = 0; index < groups.size(); ++index) {
-        ScoreCounts &counts = counted[QString::number(index).rightJustified(6, QLatin1Char('0'))];
-        for (double value : groups.at(index))
-            counts.add(qint64(std::llround(value)));
-    }
-    return oneWayAnova(counted);
 }
 
 // --- Reliability ---
@@ -276,14 +232,6 @@ Reliability ItemSums::result() const
     if (!result.shown)
         result.whyNot = AnalysisText::AlphaNoVariance;
     return result;
-}
-
-Reliability reliability(const QList<std::array<int, kItems>> &rows)
-{
-    ItemSums sums;
-    for (const auto &row : rows)
-        sums.add(row);
-    return sums.result();
 }
 
 int histogramBin(double score)

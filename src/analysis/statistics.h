@@ -25,8 +25,6 @@ struct Summary
     double max = 0;
     bool hasSd() const { return n >= 2; }
 };
-Summary summarize(QList<double> values);
-
 struct GroupSummary
 {
     QString group;  // "A" ... "G"
@@ -48,9 +46,6 @@ struct Anova
     double p = 0;
     double etaSquared = 0;
 };
-// Groups of whole scores (a fraction is rounded), by position.
-Anova oneWayAnova(const QList<QList<double>> &groups);
-
 struct ItemStatistics
 {
     int number = 0;  // 1 to 20
@@ -70,8 +65,6 @@ struct Reliability
     double alpha = 0;
     QList<ItemStatistics> items;  // twenty, filled whenever n >= 2
 };
-Reliability reliability(const QList<std::array<int, kItems>> &rows);
-
 // The histogram of the scores: bins of five points each from the lowest
 // score, 20–24, 25–29, ..., 75–79, 80–84. Scores run from 20 to 80, 61 values,
 // a prime number: equal bins cannot end exactly at 80, so the last bin holds

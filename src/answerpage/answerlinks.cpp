@@ -24,15 +24,6 @@ QByteArray randomBytes(int count)
     return bytes;
 }
 
-bool failed(const QSqlQuery &query, QSqlDatabase db, Failure *failure)
-{
-    if (failure) {
-        failure->cause = classifyFailure(query.lastError(), db);
-        failure->words = query.lastError().text();
-    }
-    return false;
-}
-
 QString stateText(State state)
 {
     switch (state) {
@@ -86,6 +77,15 @@ const QString kColumns = QStringLiteral("\"Id\", \"Secret\", \"Code\", \"Expires
 
 }  // namespace
 
+bool queryFailed(const QSqlQuery &query, QSqlDatabase db, Failure *failure)
+{
+    if (failure) {
+        failure->cause = classifyFailure(query.lastError(), db);
+        failure->words = query.lastError().text();
+    }
+    return false;
+}
+
 QString randomBase64Url(int bytes)
 {
     return QString::fromLatin1(randomBytes(bytes).toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
@@ -102,7 +102,7 @@ bool ensureTable(QSqlDatabase db, Failure *failure)
     if (!query.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS \"AnswerLink\" (\"Id\" TEXT NOT NULL PRIMARY KEY, "
                                    "\"Secret\" TEXT NOT NULL, \"Code\" TEXT NOT NULL, \"Expires\" TEXT NOT NULL, "
                                    "\"Device\" TEXT, \"State\" TEXT NOT NULL)")))
-        return failed(query, db, failure);
+        return queryFailed(query, db, failure);
     return true;
 }
 
@@ -114,7 +114,7 @@ std::optional<Link> create(QSqlDatabase db, const QString &code, int hours, Fail
     query.prepare(QStringLiteral("SELECT COUNT(*) FROM \"Answer\" WHERE \"Code\" = ?"));
     query.addBindValue(code);
     if (!query.exec() || !query.next()) {
-        failed(query, db, failure);
+        queryFailed(query, db, failure);
         return std::nullopt;
     }
     if (query.value(0).toLongLong() != 1) {
@@ -136,7 +136,7 @@ std::optional<Link> create(QSqlDatabase db, const QString &code, int hours, Fail
     insert.addBindValue(code);
     insert.addBindValue(link.expires.toString(Qt::ISODate));
     if (!insert.exec()) {
-        failed(insert, db, failure);
+        queryFailed(insert, db, failure);
         return std::nullopt;
     }
     return link;
@@ -150,7 +150,7 @@ std::optional<Link> find(QSqlDatabase db, const QString &token, Failure *failure
     query.prepare(QStringLiteral("SELECT ") + kColumns + QStringLiteral(" FROM \"AnswerLink\" WHERE \"Id\" = ?"));
     query.addBindValue(token.left(kIdLength));
     if (!query.exec()) {
-        failed(query, db, failure);
+        queryFailed(query, db, failure);
         return std::nullopt;
     }
     if (!query.next())
@@ -173,7 +173,7 @@ QList<Link> openLinks(QSqlDatabase db, Failure *failure)
     QSqlQuery query(db);
     if (!query.exec(QStringLiteral("SELECT ") + kColumns
                     + QStringLiteral(" FROM \"AnswerLink\" WHERE \"State\" = 'open' ORDER BY \"Expires\" DESC"))) {
-        failed(query, db, failure);
+        queryFailed(query, db, failure);
         return links;
     }
     const QDateTime now = QDateTime::currentDateTimeUtc();
@@ -192,7 +192,7 @@ bool claim(QSqlDatabase db, const Link &link, const QString &deviceKey, Failure 
     query.addBindValue(deviceHash(deviceKey));
     query.addBindValue(link.id);
     if (!query.exec())
-        return failed(query, db, failure);
+        return queryFailed(query, db, failure);
     return isHeldBy(db, link, deviceKey, failure);
 }
 
@@ -204,7 +204,7 @@ bool isHeldBy(QSqlDatabase db, const Link &link, const QString &deviceKey, Failu
     query.prepare(QStringLiteral("SELECT \"Device\" FROM \"AnswerLink\" WHERE \"Id\" = ?"));
     query.addBindValue(link.id);
     if (!query.exec())
-        return failed(query, db, failure);
+        return queryFailed(query, db, failure);
     return query.next() && sameInConstantTime(query.value(0).toString().toLatin1(), deviceHash(deviceKey).toLatin1());
 }
 
@@ -220,7 +220,7 @@ bool setState(QSqlDatabase db, const QString &id, State state, Failure *failure)
     query.addBindValue(stateText(state));
     query.addBindValue(id);
     if (!query.exec())
-        return failed(query, db, failure);
+        return queryFailed(query, db, failure);
     return true;
 }
 

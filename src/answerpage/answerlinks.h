@@ -7,6 +7,8 @@
 #include <QSqlDatabase>
 #include <QString>
 
+class QSqlQuery;
+
 #include <optional>
 
 // One-time links that hand a registered subject's answer sheet to a phone or
@@ -39,6 +41,9 @@ struct Failure
     StoreFailure cause = StoreFailure::None;
     QString words;  // the driver's, for the log
 };
+
+// Fills failure (when given) with the cause of the query's failure; false.
+bool queryFailed(const QSqlQuery &query, QSqlDatabase db, Failure *failure);
 
 // Random bytes from the system's generator, as base64url or hex.
 QString randomBase64Url(int bytes);

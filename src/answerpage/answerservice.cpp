@@ -116,30 +116,50 @@ bool Service::ready(QString *error)
     return m_tableReady;
 }
 
-Response Service::page(const Request &request)
+std::optional<AnswerLinks::Link> Service::usableLink(const Request &request, Response *refusal)
 {
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    if (blocked(request.peer, now))
-        return refused(429, AnswerPageText::TooManyTries);
-    const QString token = QString::fromLatin1(request.path.mid(3));
-    AnswerLinks::Failure failure;
-    if (!Store::ensureConnected())
-        return storeFailed({StoreFailure::Unreachable, Store::database().lastError().text()});
-    if (QString error; !ready(&error))
-        return storeFailed({StoreFailure::Other, error});
-    const std::optional<AnswerLinks::Link> link = AnswerLinks::find(Store::database(), token, &failure);
-    if (!link) {
-        if (failure.cause != StoreFailure::None)
-            return storeFailed(failure);
-        wrongLink(request.peer, now);
-        return refused(404, AnswerPageText::UnknownLink);
+    if (blocked(request.peer, now)) {
+        *refusal = refused(429, AnswerPageText::TooManyTries);
+        return std::nullopt;
     }
-    if (link->state == AnswerLinks::State::Done)
-        return refused(410, AnswerPageText::DoneLink);
-    if (link->state == AnswerLinks::State::Withdrawn)
-        return refused(410, AnswerPageText::WithdrawnLink);
-    if (!AnswerLinks::isUsable(*link, now))
-        return refused(410, AnswerPageText::ExpiredLink);
+    AnswerLinks::Failure failure;
+    if (!Store::ensureConnected()) {
+        *refusal = storeFailed({StoreFailure::Unreachable, Store::database().lastError().text()});
+        return std::nullopt;
+    }
+    if (QString error; !ready(&error)) {
+        *refusal = storeFailed({StoreFailure::Other, error});
+        return std::nullopt;
+    }
+    const QString token = QString::fromLatin1(request.path.mid(3));
+    std::optional<AnswerLinks::Link> link = AnswerLinks::find(Store::database(), token, &failure);
+    if (!link) {
+        if (failure.cause == StoreFailure::None) {
+            wrongLink(request.peer, now);
+            *refusal = refused(404, AnswerPageText::UnknownLink);
+        } else {
+            *refusal = storeFailed(failure);
+        }
+    } else if (link->state == AnswerLinks::State::Done) {
+        *refusal = refused(410, AnswerPageText::DoneLink);
+    } else if (link->state == AnswerLinks::State::Withdrawn) {
+        *refusal = refused(410, AnswerPageText::WithdrawnLink);
+    } else if (!AnswerLinks::isUsable(*link, now)) {
+        *refusal = refused(410, AnswerPageText::ExpiredLink);
+    } else {
+        return link;
+    }
+    return std::nullopt;
+}
+
+Response Service::page(const Request &request)
+{
+    Response refusal;
+    const std::optional<AnswerLinks::Link> link = usableLink(request, &refusal);
+    if (!link)
+        return refusal;
+    AnswerLinks::Failure failure;
 
     // The first device that opens the link keeps it.
     Response response;
@@ -201,28 +221,11 @@ Response Service::page(const Request &request)
 
 Response Service::answer(const Request &request)
 {
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    if (blocked(request.peer, now))
-        return refused(429, AnswerPageText::TooManyTries);
-    const QString token = QString::fromLatin1(request.path.mid(3));
+    Response refusal;
+    const std::optional<AnswerLinks::Link> link = usableLink(request, &refusal);
+    if (!link)
+        return refusal;
     AnswerLinks::Failure failure;
-    if (!Store::ensureConnected())
-        return storeFailed({StoreFailure::Unreachable, Store::database().lastError().text()});
-    if (QString error; !ready(&error))
-        return storeFailed({StoreFailure::Other, error});
-    const std::optional<AnswerLinks::Link> link = AnswerLinks::find(Store::database(), token, &failure);
-    if (!link) {
-        if (failure.cause != StoreFailure::None)
-            return storeFailed(failure);
-        wrongLink(request.peer, now);
-        return refused(404, AnswerPageText::UnknownLink);
-    }
-    if (link->state == AnswerLinks::State::Done)
-        return refused(410, AnswerPageText::DoneLink);
-    if (link->state == AnswerLinks::State::Withdrawn)
-        return refused(410, AnswerPageText::WithdrawnLink);
-    if (!AnswerLinks::isUsable(*link, now))
-        return refused(410, AnswerPageText::ExpiredLink);
     if (!AnswerLinks::isHeldBy(*link, QString::fromLatin1(request.deviceKey)))
         return refused(409, AnswerPageText::InUseLink);
     const QByteArray here = "/a/" + link->token.toLatin1();

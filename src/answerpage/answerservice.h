@@ -1,5 +1,7 @@
 #pragma once
 
+#include "answerpage/answerlinks.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QHash>
@@ -8,6 +10,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 // What the answer page does with a request, on the thread that owns the
 // store's connection: finds the link, keeps it to the first device, shows the
@@ -49,6 +52,8 @@ public:
     static constexpr int kBlockedMinutes = 10;
 
 private:
+    // The open link the request's path names, or none with the refusal to send.
+    std::optional<AnswerLinks::Link> usableLink(const Request &request, Response *refusal);
     Response page(const Request &request);
     Response answer(const Request &request);
     bool blocked(const QString &peer, const QDateTime &now) const;

@@ -5,19 +5,6 @@
 
 namespace AnswerSheet {
 
-namespace {
-
-bool failed(const QSqlQuery &query, QSqlDatabase db, AnswerLinks::Failure *failure)
-{
-    if (failure) {
-        failure->cause = classifyFailure(query.lastError(), db);
-        failure->words = query.lastError().text();
-    }
-    return false;
-}
-
-}  // namespace
-
 std::optional<Answers> read(QSqlDatabase db, const QString &code, AnswerLinks::Failure *failure)
 {
     QStringList columns;
@@ -27,7 +14,7 @@ std::optional<Answers> read(QSqlDatabase db, const QString &code, AnswerLinks::F
     query.prepare(QStringLiteral("SELECT ") + columns.join(u',') + QStringLiteral(" FROM \"Answer\" WHERE \"Code\" = ?"));
     query.addBindValue(code);
     if (!query.exec()) {
-        failed(query, db, failure);
+        AnswerLinks::queryFailed(query, db, failure);
         return std::nullopt;
     }
     if (!query.next()) {
@@ -50,7 +37,7 @@ bool store(QSqlDatabase db, const QString &code, int item, int value, AnswerLink
     query.addBindValue(QString::number(value));
     query.addBindValue(code);
     if (!query.exec())
-        return failed(query, db, failure);
+        return AnswerLinks::queryFailed(query, db, failure);
     if (query.numRowsAffected() != 1) {
         if (failure)
             *failure = {StoreFailure::NoRow, QStringLiteral("the answer sheet is gone")};
@@ -79,7 +66,7 @@ QStringList statements(QSqlDatabase db, AnswerLinks::Failure *failure)
 {
     QSqlQuery query(db);
     if (!query.exec(QStringLiteral("SELECT \"code\", \"Q\" FROM \"QU\""))) {
-        failed(query, db, failure);
+        AnswerLinks::queryFailed(query, db, failure);
         return {};
     }
     QStringList texts(AnswerKey::kItems);

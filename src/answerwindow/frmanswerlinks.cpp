@@ -1,5 +1,6 @@
 #include "answerwindow/frmanswerlinks.h"
 
+#include "answerpage/answerpages.h"
 #include "answerpage/answerserver.h"
 #include "answerpage/answersheet.h"
 #include "answerwindow/frmanswerlinkstext.h"
@@ -67,14 +68,6 @@ QString solarTime(const QDateTime &utc)
 {
     const QDateTime local = utc.toLocalTime();
     return Module7::SolarDateText(local.date()) + QLatin1Char(' ') + local.toString(QStringLiteral("HH:mm"));
-}
-
-QString persianDigits(QString text)
-{
-    for (QChar &c : text)
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            c = QChar(0x06F0 + (c.unicode() - u'0'));
-    return text;
 }
 
 }  // namespace
@@ -164,7 +157,7 @@ void FrmAnswerLinks::buildLinkPanel()
     Hours = new QComboBox(panel);
     Hours->setObjectName(QStringLiteral("Hours"));
     for (int hours : {1, 2, 3, 4, 6, 8, 12, 24})
-        Hours->addItem(persianDigits(QString::number(hours)), hours);
+        Hours->addItem(AnswerPages::persianDigits(QString::number(hours)), hours);
     Hours->setCurrentIndex(Hours->findData(AnswerLinks::kDefaultHours));
     Hours->setFont(nazaninFont(11));
     Hours->setGeometry(SubjectCode->x() - 3 * kInner - hoursCaptionWidth - SkinLabel::kGap - 70, 10, 70, 30);
@@ -263,8 +256,6 @@ void FrmAnswerLinks::StartStop_Click()
             prompts().message(this, error, FrmAnswerLinksText::Caption, Prompts::Icon::Critical);
     }
     showServerState();
-    if (!LinkText->text().isEmpty() && !m_links.isEmpty())
-        refreshLinks();
 }
 
 void FrmAnswerLinks::makeLinkFor(const QString &code)
@@ -330,9 +321,9 @@ void FrmAnswerLinks::refreshLinks()
         const std::optional<AnswerSheet::Answers> answers = AnswerSheet::read(Store::database(), link.code, nullptr);
         const int answered = answers ? AnswerSheet::answeredCount(*answers) : 0;
         const QStringList cells = {link.code,
-                                   FrmAnswerLinksText::Progress.arg(persianDigits(QString::number(answered)),
-                                                                    persianDigits(QString::number(AnswerKey::kItems))),
-                                   persianDigits(solarTime(link.expires)),
+                                   FrmAnswerLinksText::Progress.arg(AnswerPages::persianDigits(QString::number(answered)),
+                                                                    AnswerPages::persianDigits(QString::number(AnswerKey::kItems))),
+                                   AnswerPages::persianDigits(solarTime(link.expires)),
                                    link.claimed ? FrmAnswerLinksText::DeviceTaken : FrmAnswerLinksText::DeviceWaiting};
         for (int column = 0; column < cells.size(); ++column) {
             auto *item = new QTableWidgetItem(cells.at(column));

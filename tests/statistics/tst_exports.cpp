@@ -96,6 +96,22 @@ QString python()
     return QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3") : QStringLiteral("python3");
 }
 
+// PSPP run on syntax in folder: what it printed as CSV, or "FAILED"; its
+// error output in errors when asked.
+QString pspp(const QString &folder, const QByteArray &syntax, QString *errors = nullptr)
+{
+    QFile file(QDir(folder).filePath(QStringLiteral("check.sps")));
+    if (!file.open(QIODevice::WriteOnly) || file.write(syntax) != syntax.size())
+        return QStringLiteral("FAILED");
+    file.close();
+    if (run(QStringLiteral("pspp"), {QStringLiteral("-o"), QStringLiteral("out.csv"), QStringLiteral("check.sps")}, folder,
+            errors)
+        == u"FAILED")
+        return QStringLiteral("FAILED");
+    QFile csv(QDir(folder).filePath(QStringLiteral("out.csv")));
+    return csv.open(QIODevice::ReadOnly) ? QString::fromUtf8(csv.readAll()) : QStringLiteral("FAILED");
+}
+
 // The number printed in PSPP's table line that starts with label, in column index.
 double psppNumber(const QString &output, const QString &label, int index)
 {
@@ -121,9 +137,9 @@ private slots:
         const QString path = out.filePath(QStringLiteral("results.sav"));
         const ExportResult result = exportSubjects(path, ExportFormat::Sav, fixture.input());
         QVERIFY2(result.written, qPrintable(result.error));
-        QFile syntax(out.filePath(QStringLiteral("check.sps")));
-        QVERIFY(syntax.open(QIODevice::WriteOnly));
-        syntax.write("SET DECIMAL=DOT.\n"
+        QString warnings;
+        const QString printed = pspp(out.path(),
+                                     "SET DECIMAL=DOT.\n"
                      "GET FILE='results.sav'.\n"
                      "DISPLAY DICTIONARY.\n"
                      "DISPLAY DOCUMENTS.\n"
@@ -131,14 +147,9 @@ private slots:
                      " /CASES=FROM 1 TO 8.\n"
                      "DESCRIPTIVES VARIABLES=Score /STATISTICS=MEAN STDDEV MIN MAX.\n"
                      "RELIABILITY /VARIABLES=Q1 TO Q20 /SUMMARY=TOTAL.\n"
-                     "ONEWAY Score BY Group /STATISTICS=DESCRIPTIVES.\n");
-        syntax.close();
-        QString warnings;
-        QVERIFY(run(QStringLiteral("pspp"), {QStringLiteral("-o"), QStringLiteral("out.csv"), QStringLiteral("check.sps")},
-                    out.path(), &warnings) != u"FAILED");
-        QFile csv(out.filePath(QStringLiteral("out.csv")));
-        QVERIFY(csv.open(QIODevice::ReadOnly));
-        const QString printed = QString::fromUtf8(csv.readAll());
+                     "ONEWAY Score BY Group /STATISTICS=DESCRIPTIVES.\n",
+                                     &warnings);
+        QVERIFY(printed != u"FAILED");
         // Read without a single warning.
         QVERIFY2(!printed.contains(QStringLiteral("warning"), Qt::CaseInsensitive) && warnings.isEmpty(),
                  qPrintable(warnings + printed));
@@ -512,15 +523,9 @@ private slots:
         const ExportResult result = exportSubjects(out.filePath(QStringLiteral("one.sav")), ExportFormat::Sav,
                                                    ExportInput::ofSubjects(subjects, {}, AnalysisText::AllGroups));
         QVERIFY2(result.written, qPrintable(result.error));
-        QFile syntax(out.filePath(QStringLiteral("oneway.sps")));
-        QVERIFY(syntax.open(QIODevice::WriteOnly));
-        syntax.write("SET DECIMAL=DOT.\nGET FILE='one.sav'.\nONEWAY Score BY Group /STATISTICS=DESCRIPTIVES.\n");
-        syntax.close();
-        QVERIFY(run(QStringLiteral("pspp"), {QStringLiteral("-o"), QStringLiteral("out.csv"), QStringLiteral("oneway.sps")},
-                    out.path()) != u"FAILED");
-        QFile csv(out.filePath(QStringLiteral("out.csv")));
-        QVERIFY(csv.open(QIODevice::ReadOnly));
-        const QString printed = QString::fromUtf8(csv.readAll());
+        const QString printed =
+            pspp(out.path(), "SET DECIMAL=DOT.\nGET FILE='one.sav'.\nONEWAY Score BY Group /STATISTICS=DESCRIPTIVES.\n");
+        QVERIFY(printed != u"FAILED");
         const QStringList between =
             printed.mid(printed.indexOf(QStringLiteral("Between Groups,"))).section(QLatin1Char('\n'), 0, 0).split(QLatin1Char(','));
         QCOMPARE(between.value(2).toInt(), 3);
@@ -546,16 +551,10 @@ private slots:
                                                        ExportInput::ofSubjects(chosen, fixture.items, group));
             QVERIFY2(result.written, qPrintable(result.error));
         }
-        QFile syntax(out.filePath(QStringLiteral("merge.sps")));
-        QVERIFY(syntax.open(QIODevice::WriteOnly));
-        syntax.write("ADD FILES /FILE='A.sav' /FILE='C.sav'.\nEXECUTE.\nFREQUENCIES VARIABLES=Group.\n");
-        syntax.close();
         QString warnings;
-        QVERIFY(run(QStringLiteral("pspp"), {QStringLiteral("-o"), QStringLiteral("out.csv"), QStringLiteral("merge.sps")},
-                    out.path(), &warnings) != u"FAILED");
-        QFile csv(out.filePath(QStringLiteral("out.csv")));
-        QVERIFY(csv.open(QIODevice::ReadOnly));
-        const QString printed = QString::fromUtf8(csv.readAll());
+        const QString printed =
+            pspp(out.path(), "ADD FILES /FILE='A.sav' /FILE='C.sav'.\nEXECUTE.\nFREQUENCIES VARIABLES=Group.\n", &warnings);
+        QVERIFY(printed != u"FAILED");
         QVERIFY2(!printed.contains(QStringLiteral("error"), Qt::CaseInsensitive)
                      && !printed.contains(QStringLiteral("warning"), Qt::CaseInsensitive) && warnings.isEmpty(),
                  qPrintable(warnings + printed));

@@ -30,6 +30,27 @@ std::array<int, kItems> sameAnswers(int first, int rest)
     return answers;
 }
 
+// The summary of whole scores, as the accumulator works it out.
+Summary summarize(std::initializer_list<int> scores)
+{
+    ScoreCounts counts;
+    for (int score : scores)
+        counts.add(score);
+    return counts.summary();
+}
+
+// The F test over groups of scores given in order.
+Anova oneWayAnova(const QList<QList<double>> &groups)
+{
+    std::map<QString, ScoreCounts> counted;
+    for (qsizetype index = 0; index < groups.size(); ++index) {
+        ScoreCounts &counts = counted[QString::number(index).rightJustified(3, QLatin1Char('0'))];
+        for (double score : groups.at(index))
+            counts.add(qint64(score));
+    }
+    return Analysis::oneWayAnova(counted);
+}
+
 bool near(double a, double b, double tolerance = 1e-6)
 {
     return std::abs(a - b) <= tolerance;
