@@ -325,12 +325,17 @@ void FrmAnswerLinks::refreshLinks()
                                                                     AnswerPages::persianDigits(QString::number(AnswerKey::kItems))),
                                    AnswerPages::persianDigits(solarTime(link.expires)),
                                    link.claimed ? FrmAnswerLinksText::DeviceTaken : FrmAnswerLinksText::DeviceWaiting};
+        // Cells are written in place, so that the operator's choice of row outlives the update.
         for (int column = 0; column < cells.size(); ++column) {
+            if (QTableWidgetItem *item = OpenLinks->item(row, column)) {
+                item->setText(cells.at(column));
+                continue;
+            }
             auto *item = new QTableWidgetItem(cells.at(column));
             item->setTextAlignment(Qt::AlignCenter);
             OpenLinks->setItem(row, column, item);
         }
-        if (link.id == chosen)
+        if (link.id == chosen && chosenRow() != row)
             OpenLinks->setCurrentCell(row, 0);
     }
 }

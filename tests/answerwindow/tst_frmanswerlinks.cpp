@@ -123,7 +123,11 @@ private slots:
         QCOMPARE(list->item(0, 1)->text(), QStringLiteral("۰ از ۲۰"));
         QCOMPARE(list->item(0, 3)->text(), FrmAnswerLinksText::DeviceWaiting);
 
-        // The phone answers two statements; the list follows at once.
+        // The phone answers two statements; the list follows at once, and
+        // the row the operator has chosen stays chosen through the updates.
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Down);
+        QVERIFY(control<QPushButton>(window, "Withdraw")->isEnabled());
         Phone phone;
         const Reply first = phone.send(address);
         QCOMPARE(first.status, 200);
@@ -137,7 +141,7 @@ private slots:
         QCOMPARE(storedAnswer(QStringLiteral("501"), 2), QStringLiteral("1"));
 
         // Withdrawn: gone from the list, and the phone is refused.
-        list->setCurrentCell(0, 0);
+        QVERIFY(control<QPushButton>(window, "Withdraw")->isEnabled());
         scripted.expectQuestion(true);
         click(window, "Withdraw");
         QCOMPARE(list->rowCount(), 0);
