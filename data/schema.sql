@@ -28,6 +28,20 @@ CREATE TABLE "Theme" (
   "Name"   TEXT,
   "Adress" TEXT
 );
+-- Made at the first open that may write, so older files gain them (a file without them is still ours).
+CREATE TABLE IF NOT EXISTS "AnswerLink" ("Id" TEXT NOT NULL PRIMARY KEY, "Secret" TEXT NOT NULL, "Code" TEXT NOT NULL, "Expires" TEXT NOT NULL, "Device" TEXT, "State" TEXT NOT NULL);
+-- Appended to, never updated: each row's Hash chains it to the row before.
+CREATE TABLE IF NOT EXISTS "AuditTrail" (
+  "Seq"     INTEGER NOT NULL PRIMARY KEY,
+  "At"      TEXT NOT NULL,
+  "Desk"    TEXT NOT NULL,
+  "User"    TEXT NOT NULL,
+  "Action"  TEXT NOT NULL,
+  "Code"    TEXT NOT NULL,
+  "Details" TEXT NOT NULL,
+  "Hash"    TEXT NOT NULL
+);
+CREATE INDEX IF NOT EXISTS "AuditTrail_Code" ON "AuditTrail" ("Code");
 -- The lookup window lists and narrows subjects by these (made at open in older files too).
 CREATE INDEX IF NOT EXISTS "ide_LName" ON "ide" ("LName");
 CREATE INDEX IF NOT EXISTS "ide_FName" ON "ide" ("FName");

@@ -7,7 +7,8 @@ fonts-farsiweb fonts-noto-core libbenchmark-dev libsqlite3-dev libboost-dev libr
 pspp python3 python3-openpyxl libqt6sql6-psql libpq-dev postgresql-15 dpkg-dev lintian desktop-file-utils appstream man-db xvfb xdotool file
 qt6-base-private-dev libqpdf-dev poppler-utils python3-pyatspi at-spi2-core dbus-daemon
 r-base-core r-cran-haven r-cran-foreign
-libmicrohttpd-dev libqrencode-dev chromium chromium-driver python3-selenium openssl"
+libmicrohttpd-dev libqrencode-dev chromium chromium-driver python3-selenium openssl
+libsodium-dev python3-nacl passwd util-linux"
 missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

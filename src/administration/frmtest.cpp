@@ -9,6 +9,7 @@
 #include "ui/fonts.h"
 #include "ui/panels.h"
 #include "ui/prompts.h"
+#include "store/audittrail.h"
 #include "store/recordset.h"
 #include "ui/selfclosingmessage.h"
 #include "ui/skinlabel.h"
@@ -50,6 +51,9 @@ FrmTest::FrmTest(QWidget *parent) : QDialog(parent)
     Adodc4 = new RecordSet(QStringLiteral("Adodc4"), QStringLiteral("Answer"), this);
     Adodc5 = new RecordSet(QStringLiteral("Adodc5"), QStringLiteral("ide"), this);
     Adodc6 = new RecordSet(QStringLiteral("Adodc6"), QStringLiteral("QU"), this);
+    // Answers are kept in the audit trail with their values; the subject's details by field name only.
+    Adodc2->setAudit({{}, AuditTrail::Action::Answer, AnswerKey::ItemFields()});
+    Adodc3->setAudit({{}, AuditTrail::Action::Details, {}});
 
     buildIntroduction();
     buildSubjectFrame();

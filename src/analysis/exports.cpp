@@ -5,6 +5,7 @@
 #include "calendar/module7.h"
 #include "causes/causes.h"
 #include "store/safefile.h"
+#include "store/audittrail.h"
 
 #include <QDate>
 #include <QDir>
@@ -897,6 +898,10 @@ ExportResult exportSubjects(const QString &path, ExportFormat format, const Expo
         return {false, false, failure(path, file.errorText())};
     if (codebook && !codebook->commit())
         return {false, false, failure(codebookPath, codebook->errorText())};
+    // In ExportFormat's order.
+    static const char *const kFormats[] = {"SPSS", "Excel", "CSV"};
+    AuditTrail::record(AuditTrail::Action::Export, {},
+                       QStringLiteral("%1 → %2").arg(QLatin1String(kFormats[int(format)]), path));
     return result;
 }
 

@@ -250,7 +250,7 @@ Response Service::answer(const Request &request)
     if (first != 0 && item > first)
         return seeOther(here);
     if (chosen && chosen != (*answers)[std::size_t(item - 1)]
-        && !AnswerSheet::store(Store::database(), link->code, item, chosen, &failure))
+        && !AnswerSheet::store(Store::database(), link->code, item, chosen, (*answers)[std::size_t(item - 1)], &failure))
         return storeFailed(failure);
     if (go == "back")
         return seeOther(here + "?i=" + QByteArray::number(std::max(item - 1, 1)));

@@ -1,7 +1,12 @@
 #include "answerpage/answersheet.h"
 
+#include "store/audittrail.h"
+#include "store/transaction.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <optional>
 
 namespace AnswerSheet {
 
@@ -28,10 +33,20 @@ std::optional<Answers> read(QSqlDatabase db, const QString &code, AnswerLinks::F
     return answers;
 }
 
-bool store(QSqlDatabase db, const QString &code, int item, int value, AnswerLinks::Failure *failure)
+bool store(QSqlDatabase db, const QString &code, int item, int value, int old, AnswerLinks::Failure *failure)
 {
     if (item < 1 || item > AnswerKey::kItems || value < 1 || value > 4)
         return false;
+    // The answer and its audit entry are kept together or not at all.
+    std::optional<Transaction> own;
+    if (!Transaction::anyActive()) {
+        own.emplace();
+        if (!own->isActive()) {
+            if (failure)
+                *failure = {own->failure(), own->errorText()};
+            return false;
+        }
+    }
     QSqlQuery query(db);
     query.prepare(QStringLiteral("UPDATE \"Answer\" SET \"%1\" = ? WHERE \"Code\" = ?").arg(AnswerKey::ItemField(item)));
     query.addBindValue(QString::number(value));
@@ -41,6 +56,21 @@ bool store(QSqlDatabase db, const QString &code, int item, int value, AnswerLink
     if (query.numRowsAffected() != 1) {
         if (failure)
             *failure = {StoreFailure::NoRow, QStringLiteral("the answer sheet is gone")};
+        return false;
+    }
+    const QString details = QStringLiteral("%1: %2 → %3 (answer page)")
+                                .arg(AnswerKey::ItemField(item), old >= 1 ? QString::number(old) : QStringLiteral("—"))
+                                .arg(value);
+    QString error;
+    StoreFailure kind = StoreFailure::None;
+    if (!AuditTrail::append(db, AuditTrail::Action::Answer, code, details, &error, &kind)) {
+        if (failure)
+            *failure = {kind, error};
+        return false;
+    }
+    if (own && !own->commit()) {
+        if (failure)
+            *failure = {own->failure(), own->errorText()};
         return false;
     }
     return true;

@@ -22,7 +22,8 @@ std::optional<Answers> read(QSqlDatabase db, const QString &code, AnswerLinks::F
 
 // Stores value (1 to 4) as the answer to item (1 to 20); false when the
 // sheet is gone (failure NoRow) or the store fails.
-bool store(QSqlDatabase db, const QString &code, int item, int value, AnswerLinks::Failure *failure);
+// The answer it replaces (old, 0 for none) goes into the audit trail with it.
+bool store(QSqlDatabase db, const QString &code, int item, int value, int old, AnswerLinks::Failure *failure);
 
 // How many of the answers are 1 to 4, and the first item (1 to 20) that is
 // not answered, or 0 when all are.

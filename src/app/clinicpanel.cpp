@@ -1,6 +1,7 @@
 #include "app/clinicpanel.h"
 
 #include "app/settingstext.h"
+#include "store/audittrail.h"
 #include "store/recordset.h"
 #include "ui/taborder.h"
 #include "ui/fieldbinding.h"
@@ -74,6 +75,7 @@ void ClinicPanel::open()
 // Store the name and address; a refusal says why and keeps the panel and the typed texts.
 void ClinicPanel::Command64_Click()
 {
+    m_settings->setAudit({{}, AuditTrail::Action::Clinic, {QStringLiteral("Name"), QStringLiteral("Adress")}});
     if (!StoreSucceeded(window(), m_settings->commit(), *m_settings))
         return;
     for (int read = 0; read < 2; ++read)

@@ -5,6 +5,7 @@
 #include "app/printanalysis.h"
 #include "app/printresults.h"
 #include "app/serveanswers.h"
+#include "app/verifyaudit.h"
 #include "causes/causes.h"
 #include "store/database.h"
 #include "store/storeaddress.h"
@@ -30,6 +31,8 @@ int RunCommand(const ProgramOptions &options)
         return ServeAnswers(options);
     case CommandMode::Link:
         return MakeAnswerLink(options);
+    case CommandMode::VerifyAudit:
+        return VerifyAudit(options);
     case CommandMode::Version: {
         // The version, and the folder this user's data lives in.
         PrepareApplication();
@@ -66,6 +69,10 @@ bool openForReading(const QString &databaseOption, QString *reason)
 bool openStore(const QString &databaseOption, Store::Access access, QString *reason)
 {
     PrepareApplication();
+    if (!ProgramPlaces::refusal().isEmpty()) {
+        *reason = ProgramPlaces::refusal();
+        return false;
+    }
     QString url;
     if (!Store::configuredServerUrl(databaseOption, QDir::currentPath(), &url, reason))
         return false;

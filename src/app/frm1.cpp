@@ -1,10 +1,12 @@
 #include "app/frm1.h"
 
+#include "store/audittrail.h"
 #include "store/database.h"
 
 #include "analysis/frmanalysis.h"
 #include "answerpage/answerserver.h"
 #include "answerwindow/frmanswerlinks.h"
+#include "auditwindow/frmaudittrail.h"
 #include "answerwindow/frmanswerlinkstext.h"
 #include "ui/prompts.h"
 #include "app/desktop.h"
@@ -193,10 +195,12 @@ void Frm1::buildPanels()
 
 void Frm1::buildSettingsPanel()
 {
-    Frame8 = Panel(this, QStringLiteral("Frame8"), twipsRect(6060, 3780, 2175, 2055));
+    Frame8 = Panel(this, QStringLiteral("Frame8"), twipsRect(6060, 3780, 2175, 2655));
     Command68 = addButton(Frame8, QStringLiteral("Command68"), Frm1Text::Command68Caption, twipsRect(120, 240, 1905, 555));
     Command67 = addButton(Frame8, QStringLiteral("Command67"), Frm1Text::Command67Caption, twipsRect(120, 840, 1905, 555));
-    Command69 = addButton(Frame8, QStringLiteral("Command69"), Frm1Text::Command69Caption, twipsRect(480, 1500, 1185, 435));
+    Command70 = addButton(Frame8, QStringLiteral("Command70"), Frm1Text::Command70Caption, twipsRect(120, 1440, 1905, 555));
+    Command69 = addButton(Frame8, QStringLiteral("Command69"), Frm1Text::Command69Caption, twipsRect(480, 2100, 1185, 435));
+    connect(Command70, &QPushButton::clicked, this, &Frm1::Command70_Click);
     connect(Command69, &QPushButton::clicked, this, &Frm1::Command69_Click);
     connect(Command68, &QPushButton::clicked, this, &Frm1::Command68_Click);
     connect(Command67, &QPushButton::clicked, this, &Frm1::Command67_Click);
@@ -322,7 +326,7 @@ void Frm1::Command9_Click()
 {
     HidePanels();
     Frame8->show();
-    Frame8->setGeometry(twipsRect(6060, 3780, 2175, 2055));
+    Frame8->setGeometry(twipsRect(6060, 3780, 2175, 2655));
 }
 
 // Introduction to the questionnaire, over the main window; the panels stay as they are.
@@ -379,6 +383,17 @@ void Frm1::Command15_Click(const QString &code)
         links->makeLinkFor(code);
 }
 
+// The audit trail: the main window waits hidden until its window closes.
+void Frm1::Command70_Click()
+{
+    HidePanels();
+    auto *trail = new FrmAuditTrail(this);
+    trail->setAttribute(Qt::WA_DeleteOnClose);
+    connect(trail, &FrmAuditTrail::closed, this, &QWidget::show);
+    trail->show();
+    hide();
+}
+
 // The theme list, beside the settings panel.
 void Frm1::Command68_Click()
 {
@@ -399,6 +414,7 @@ void Frm1::Command67_Click()
 void Frm1::ThemeButton_Click(int theme)
 {
     setClosing(Closing::ForThemeChange);
+    Adodc1->setAudit({{}, AuditTrail::Action::Theme, {QStringLiteral("TH")}});
     const bool stored = StoreSucceeded(this, Adodc1->refresh(), *Adodc1)
                         && (Text1->setText(QString::number(theme)), StoreSucceeded(this, Adodc1->commit(), *Adodc1))
                         && StoreSucceeded(this, Adodc1->refresh(), *Adodc1);
@@ -445,6 +461,8 @@ QString Frm1::helpFor(const QObject *button) const
         return Frm1Text::Command14Help;
     if (button == Command15)
         return Frm1Text::Command15Help;
+    if (button == Command70)
+        return Frm1Text::Command70Help;
     return QString();
 }
 

@@ -80,6 +80,7 @@ private:
     void Command68_Click();
     void ThemeButton_Click(int theme);
     void Command69_Click();
+    void Command70_Click();
     void Picture1_Click();
     void Text2_Change(const QString &text);
     QString helpFor(const QObject *button) const;
@@ -126,4 +127,5 @@ private:
     QPushButton *Command67;
     QPushButton *Command68;
     QPushButton *Command69;
+    QPushButton *Command70;
 };

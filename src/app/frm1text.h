@@ -28,6 +28,10 @@ inline const QString Command14Help = QStringLiteral(" آمار نمره‌های
 inline const QString Command9Help = QStringLiteral("با کليک بر روي اين دکمه شمامي توانيد:1- تم برنامه را عوض کنيد 2- نام و آدرس کلينيک را وارد کنيد");
 inline const QString Command68Caption = QStringLiteral("تغيير تم برنامه");
 inline const QString Command67Caption = QStringLiteral(" تعريف نام کلينيک");
+inline const QString Command70Caption = QStringLiteral("سوابق تغییرات");
+inline const QString Command70Help =
+    QStringLiteral(" هر ثبت، پاسخ، نمره، حذف، پشتیبان، چاپ و خروجی با زمان، رایانه و کاربرش در این سوابق می‌ماند و "
+                   "می‌توانید سالم بودن آن را بررسی کنید");
 inline const QString Command69Caption = QStringLiteral("خروج");
 inline const QString Picture1ToolTip = QStringLiteral("جهت ورود به سايت کليک کنيد");
 inline const QString AlreadyRunning = QStringLiteral("برنامه در حال اجراست");

@@ -33,6 +33,9 @@ CommandLineReader::CommandLineReader()
              QStringLiteral("CODE")),
       m_hours(QStringLiteral("hours"), QStringLiteral("With --link: how many hours the link stays valid (2)."),
               QStringLiteral("H")),
+      m_verifyAudit(QStringLiteral("verify-audit"),
+                    QStringLiteral("Check that no entry of the audit trail was changed or removed, and name the first "
+                                   "that was.")),
       m_version(QStringLiteral("version"), QStringLiteral("Print the version and the data folder in use.")),
       m_help(QStringList{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Print this usage.")),
       m_group(QStringLiteral("group"), QStringLiteral("With the three file options: only the subjects of group G."),
@@ -43,7 +46,7 @@ CommandLineReader::CommandLineReader()
                  QStringLiteral("URL"))
 {
     for (const QCommandLineOption *option : {&m_database, &m_printResults, &m_export, &m_printAnalysis, &m_group,
-                                             &m_copyDatabase, &m_serve, &m_listen, &m_link, &m_hours, &m_version, &m_help})
+                                             &m_copyDatabase, &m_serve, &m_listen, &m_link, &m_hours, &m_verifyAudit, &m_version, &m_help})
         m_parser.addOption(*option);
 }
 
@@ -61,7 +64,8 @@ QList<QPair<const QCommandLineOption *, CommandMode>> CommandLineReader::modes()
 {
     return {{&m_printResults, CommandMode::PrintResults}, {&m_export, CommandMode::Export},
             {&m_printAnalysis, CommandMode::PrintAnalysis}, {&m_copyDatabase, CommandMode::CopyDatabase},
-            {&m_serve, CommandMode::Serve}, {&m_link, CommandMode::Link}, {&m_version, CommandMode::Version}, {&m_help, CommandMode::Help}};
+            {&m_serve, CommandMode::Serve}, {&m_link, CommandMode::Link}, {&m_verifyAudit, CommandMode::VerifyAudit},
+            {&m_version, CommandMode::Version}, {&m_help, CommandMode::Help}};
 }
 
 bool CommandLineReader::refuse(const QString &reason)
@@ -113,7 +117,8 @@ bool CommandLineReader::read(const QStringList &arguments, ProgramOptions *optio
                 return refuse(QStringLiteral("--hours needs a whole number of hours from 1 to 168"));
         }
     }
-    const bool usesTheStore = writesAFile || read.mode == CommandMode::Serve || read.mode == CommandMode::Link;
+    const bool usesTheStore = writesAFile || read.mode == CommandMode::Serve
+                              || read.mode == CommandMode::Link || read.mode == CommandMode::VerifyAudit;
     if (m_parser.isSet(m_database)) {
         if (modeOption && !usesTheStore)
             return refuse(QStringLiteral("--database does not go with %1").arg(spelled(*modeOption)));
@@ -152,6 +157,8 @@ QString CommandLineReader::usage() const
                           "       quorvel --copy-database FROM TO\n"
                           "       quorvel --serve [--listen ADDRESS:PORT] [--database URL]\n"
                           "       quorvel --link CODE [--hours H] [--database URL]\n"
+                          "       quorvel --verify-audit [--database URL]\n"
+
                           "       quorvel --version\n\n")
            + options.mid(options.indexOf(QLatin1String("Options:")));
 }

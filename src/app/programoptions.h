@@ -10,7 +10,9 @@
 // What the command line asks of the program: its windows, one file written
 // without a window (--print-results, --export, --print-analysis,
 // --copy-database), the version, or the usage.
-enum class CommandMode { Windows, PrintResults, Export, PrintAnalysis, CopyDatabase, Serve, Link, Version, Help };
+enum class CommandMode {
+    Windows, PrintResults, Export, PrintAnalysis, CopyDatabase, Serve, Link, VerifyAudit, Version, Help
+};
 
 // Everything the command line said, read once.
 struct ProgramOptions
@@ -61,6 +63,7 @@ private:
     const QCommandLineOption m_listen;
     const QCommandLineOption m_link;
     const QCommandLineOption m_hours;
+    const QCommandLineOption m_verifyAudit;
     const QCommandLineOption m_version;
     const QCommandLineOption m_help;
     const QCommandLineOption m_group;

@@ -5,6 +5,7 @@
 #include "causes/causes.h"
 #include "store/database.h"
 #include "store/storeaddress.h"
+#include "store/privateplace.h"
 #include "store/programplaces.h"
 #include "ui/fonts.h"
 #include "app/programshell.h"
@@ -115,6 +116,11 @@ QString OpenFailureCause(const QString &detail)
 
 bool OpenProgramDatabase(QWidget *parent, Store::PageCheck pageCheck, const QString &database)
 {
+    if (const QString refused = ProgramPlaces::refusal(); !refused.isEmpty()) {
+        fprintf(stderr, "quorvel: %s\n", qPrintable(refused));
+        prompts().message(parent, refused, kErrorCaption, Prompts::Icon::Critical);
+        return false;
+    }
     QString url;
     QString error;
     if (!Store::configuredServerUrl(database, QDir::currentPath(), &url, &error)) {
@@ -154,6 +160,8 @@ bool OpenProgramDatabase(QWidget *parent, Store::PageCheck pageCheck, const QStr
     case Store::OpenStatus::Failed:
         break;
     }
+    // Said on the error output as well, for whoever started the program from a terminal or a script.
+    fprintf(stderr, "quorvel: %s\n", qPrintable(result.detail));
     prompts().message(parent, failedText(shown, OpenFailureCause(result.detail)), kErrorCaption, Prompts::Icon::Critical);
     return false;
 }
@@ -202,6 +210,16 @@ int RunQuorvel(const QString &database)
 {
     PrepareApplication();
     InstallBusyPointer();
+    // The lock is the first file written, in the database's folder: that folder is checked before it.
+    QString refused = ProgramPlaces::refusal();
+    if (refused.isEmpty())
+        refused = PrivatePlace::secureIfPresent(QFileInfo(QString::fromLatin1(Store::kDatabasePath)).absolutePath(),
+                                                PrivatePlace::Kind::Folder);
+    if (!refused.isEmpty()) {
+        fprintf(stderr, "quorvel: %s\n", qPrintable(refused));
+        prompts().message(nullptr, refused, kErrorCaption, Prompts::Icon::Critical);
+        return 1;
+    }
     SingleInstance instance;
     if (RefuseSecondCopy(instance))
         return 0;

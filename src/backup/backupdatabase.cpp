@@ -2,6 +2,7 @@
 #include "backup/restore.h"
 
 #include "causes/causes.h"
+#include "store/audittrail.h"
 #include "store/database.h"
 #include "store/engine.h"
 #include "store/fileengine.h"
@@ -95,9 +96,13 @@ bool backupStore(const QString &target, QString *error, const CopyProgress &prog
     // The open file backed up onto itself is already its own backup.
     if (isSameFile(Store::storeDescription(), target))
         return true;
-    return writeBackup(
-        target, [](SafeFile::Writer &out, const CopyProgress &told) { return Store::engine().writeSnapshot(out, told); },
-        error, progress, busy, cancelled);
+    if (!writeBackup(
+            target, [](SafeFile::Writer &out, const CopyProgress &told) { return Store::engine().writeSnapshot(out, told); },
+            error, progress, busy, cancelled))
+        return false;
+    // Only a backup that was made is recorded: the store then holds one entry more than its backup.
+    AuditTrail::record(AuditTrail::Action::Backup, {}, target);
+    return true;
 }
 
 bool backupDatabase(const QString &database, const QString &target, QString *error, const CopyProgress &progress,

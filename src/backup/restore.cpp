@@ -1,6 +1,7 @@
 #include "backup/restore.h"
 
 #include "causes/causes.h"
+#include "store/audittrail.h"
 #include "store/database.h"
 #include "store/engine.h"
 #include "store/fileengine.h"
@@ -100,9 +101,17 @@ bool restoreFrom(const QString &source, const QString &database, const Replaceme
 
 bool restoreStore(const QString &source, QString *error, const CopyProgress &progress, RestoreFailure *failure)
 {
-    return restoreFrom(
-        source, Store::storeDescription(), [&] { return Store::engine().replaceWith(source, progress); }, error,
-        failure);
+    const QString database = Store::storeDescription();
+    const bool shared = Store::isStoreShared();
+    if (!restoreFrom(
+            source, database, [&] { return Store::engine().replaceWith(source, progress); }, error, failure))
+        return false;
+    // A server's connection stays open; a file restored in place is written through one of its own.
+    if (shared)
+        AuditTrail::record(AuditTrail::Action::Restore, {}, source);
+    else
+        AuditTrail::recordInFile(database, AuditTrail::Action::Restore, {}, source);
+    return true;
 }
 
 bool restoreDatabase(const QString &source, const QString &database, QString *error, const CopyProgress &progress,

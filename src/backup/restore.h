@@ -32,7 +32,8 @@ enum class RestoreFailure {
 bool restoreStore(const QString &source, QString *error, const CopyProgress &progress = {},
                   RestoreFailure *failure = nullptr);
 
-// The same for the database file at database.
+// The same for the database file at database, which is left exactly as the
+// backup (its trail gains no entry: no program of the user's has it open).
 bool restoreDatabase(const QString &source, const QString &database, QString *error,
                      const CopyProgress &progress = {}, RestoreFailure *failure = nullptr);
 

@@ -6,6 +6,7 @@
 #include "ui/clock.h"
 #include "ui/prompts.h"
 #include "ui/windowkeys.h"
+#include "store/audittrail.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -192,13 +193,20 @@ void ReportPreview::Print_Click()
         QString error;
         if (!Report::writePdf(*m_layout, printer.outputFileName(), m_design.displayName(), &error, first, last))
             prompts().message(this, error, QStringLiteral("خطا"), Prompts::Icon::Critical);
+        else
+            AuditTrail::record(AuditTrail::Action::Print, {},
+                               QStringLiteral("%1 → %2").arg(m_design.displayName(), printer.outputFileName()));
         return;
     }
     // The whole sheet is the report's: it keeps its own margins.
     printer.setFullPage(true);
-    if (!Report::printPages(*m_layout, printer, first, last))
+    if (!Report::printPages(*m_layout, printer, first, last)) {
         prompts().message(this, QStringLiteral("گزارش به چاپگر فرستاده نشد."), QStringLiteral("خطا"),
                           Prompts::Icon::Critical);
+        return;
+    }
+    AuditTrail::record(AuditTrail::Action::Print, {},
+                       QStringLiteral("%1 → printer %2").arg(m_design.displayName(), printer.printerName()));
 }
 
 void ReportPreview::SavePdf_Click()
@@ -212,6 +220,9 @@ void ReportPreview::SavePdf_Click()
     if (!path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
         path += QStringLiteral(".pdf");
     QString error;
-    if (!Report::writePdf(*m_layout, path, m_design.displayName(), &error))
+    if (!Report::writePdf(*m_layout, path, m_design.displayName(), &error)) {
         prompts().message(this, error, QStringLiteral("خطا"), Prompts::Icon::Critical);
+        return;
+    }
+    AuditTrail::record(AuditTrail::Action::Print, {}, QStringLiteral("%1 → %2").arg(m_design.displayName(), path));
 }

@@ -58,6 +58,14 @@ QString ItemField(int item)
     return QString::number(item);
 }
 
+QStringList ItemFields()
+{
+    QStringList fields;
+    for (int item = 1; item <= 20; ++item)
+        fields << ItemField(item);
+    return fields;
+}
+
 QList<int> UnansweredItems(const QStringList &answers)
 {
     QList<int> items;

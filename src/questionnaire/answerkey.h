@@ -22,6 +22,8 @@ int AnswerValue(QByteArrayView stored);
 
 // The field of item (1 to 20) in the answer row: "1" … "20".
 QString ItemField(int item);
+// All twenty, in item order.
+QStringList ItemFields();
 
 // Items (1-based) whose stored text is not an answer, in item order.
 QList<int> UnansweredItems(const QStringList &answers);

@@ -4,6 +4,7 @@
 #include "preview/reportpreview.h"
 #include "report/resultreports.h"
 #include "store/recordset.h"
+#include "store/audittrail.h"
 #include "store/transaction.h"
 #include "ui/taborder.h"
 #include "ui/fieldbinding.h"
@@ -327,11 +328,12 @@ bool FrmCode::deleteSubject(QString *error)
         *error = StoreFailureText(transaction.failure(), transaction.errorText());
         return false;
     }
+    const QString code = Adodc3->fieldText(QStringLiteral("Code"));
     if (!Adodc3->deleteCurrent())
         return failed(*Adodc3);
     if (!Adodc4->isEmpty() && !Adodc4->deleteCurrent())
         return failed(*Adodc4);
-    if (!transaction.commit()) {
+    if (!transaction.record(AuditTrail::Action::Delete, code) || !transaction.commit()) {
         *error = StoreFailureText(transaction.failure(), transaction.errorText());
         return false;
     }

@@ -9,6 +9,7 @@
 #include "registry/registrytext.h"
 #include "ui/selfclosingmessage.h"
 #include "ui/skinlabel.h"
+#include "store/audittrail.h"
 #include "store/transaction.h"
 #include "ui/storeerror.h"
 #include "ui/textchecks.h"
@@ -243,7 +244,8 @@ void RegistrationPanel::Command8_Click()
                              && step(Adodc3->commit(), *Adodc3)
                              && step(Adodc2->setField(QStringLiteral("Code"), code), *Adodc2)
                              && step(Adodc2->commit(), *Adodc2);
-        if (written && transaction.commit())
+        const bool recorded = written && transaction.record(AuditTrail::Action::Register, code);
+        if (recorded && transaction.commit())
             failure = StoreFailure::None;
         else if (failure == StoreFailure::None) {
             failure = transaction.failure();

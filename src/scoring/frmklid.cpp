@@ -4,6 +4,7 @@
 #include "questionnaire/answerkey.h"
 #include "report/resultreports.h"
 #include "scoring/scoringtext.h"
+#include "store/audittrail.h"
 #include "store/recordset.h"
 #include "ui/taborder.h"
 #include "ui/fieldbinding.h"
@@ -63,6 +64,7 @@ FrmkLID::FrmkLID(QWidget *parent) : QWidget(parent, Qt::Window)
     Adodc3 = new RecordSet(QStringLiteral("Adodc3"), QStringLiteral("ide"), this);
     Adodc5 = new RecordSet(QStringLiteral("Adodc5"), QStringLiteral("ide"), this);
     Adodc6 = new RecordSet(QStringLiteral("Adodc6"), QStringLiteral("ide"), this);
+    Adodc5->setAudit({{}, AuditTrail::Action::Score, {QStringLiteral("Nomre")}});
 
     buildDetailsPanel();
     buildCommandPanel();

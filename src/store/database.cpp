@@ -67,9 +67,19 @@ void closeDatabase()
     setOpenEngine(nullptr);
 }
 
+namespace {
+bool openedReadOnly = false;
+}  // namespace
+
+bool isReadOnly()
+{
+    return openedReadOnly;
+}
+
 OpenResult openDatabase(const QString &path, Access access, PageCheck pageCheck)
 {
     closeDatabase();
+    openedReadOnly = access == Access::ReadOnly;
     auto file = std::make_unique<FileEngine>(path);
     const OpenResult result = file->open(access, pageCheck);
     return adopt(std::move(file), result);
@@ -78,6 +88,7 @@ OpenResult openDatabase(const QString &path, Access access, PageCheck pageCheck)
 OpenResult openServerDatabase(const ServerAddress &address)
 {
     closeDatabase();
+    openedReadOnly = false;
     auto server = std::make_unique<ServerEngine>(address);
     const OpenResult result = server->open();
     return adopt(std::move(server), result);

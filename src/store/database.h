@@ -47,6 +47,9 @@ OpenResult openDatabase(const QString &path = QString::fromLatin1(kDatabasePath)
 // workstations share. An empty database is given the program's tables, the
 // twenty items and the settings row; one holding other tables is NotOurs.
 OpenResult openServerDatabase(const ServerAddress &address);
+// Whether the open store was opened for reading only (nothing may be written).
+bool isReadOnly();
+
 // A server's connection that failed as unreachable is opened afresh before
 // the next operation: called by the store before each read and write. True
 // when the connection is usable (always for the file).

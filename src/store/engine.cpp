@@ -6,6 +6,9 @@
 
 #include <QSqlDatabase>
 
+#include <pwd.h>
+#include <unistd.h>
+
 namespace Store {
 
 namespace {
@@ -31,6 +34,15 @@ const ServerEngine &anyServer()
 }
 
 }  // namespace
+
+QString Engine::actingUser(const QSqlDatabase &) const
+{
+    static const QString name = [] {
+        const passwd *entry = ::getpwuid(::geteuid());
+        return entry ? QString::fromLocal8Bit(entry->pw_name) : QString::number(::geteuid());
+    }();
+    return name;
+}
 
 CopyOutcome Engine::writeSnapshot(SafeFile::Writer &, const Progress &)
 {

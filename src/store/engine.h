@@ -97,6 +97,13 @@ public:
     virtual QSqlDatabase addConnection(const QString &name, const Place &place, bool readOnly) const = 0;
     virtual QString snapshotStatement() const = 0;
 
+    // Who acts on db as the audit trail names them: the system's user on the
+    // file, the role on a server.
+    virtual QString actingUser(const QSqlDatabase &db) const;
+    // Run inside a transaction before the trail's last entry is read, so that
+    // desks append one at a time; empty where the write lock does it already.
+    virtual QString chainLockStatement() const { return {}; }
+
     // What only the open store does: nothing on an engine of another connection.
 
     // The open database as the windows name it, never with a secret.

@@ -119,7 +119,8 @@ OpenResult checkSchema(const ReadOnlyFile &file)
             tables.insert(name);
     }
     for (auto object = ours.constBegin(); object != ours.constEnd(); ++object) {
-        if (object.value().at(0) != QLatin1String("table") || tables.contains(object.key()))
+        if (object.value().at(0) != QLatin1String("table") || tables.contains(object.key())
+            || laterTables().contains(object.key()))
             continue;
         return {tables.isEmpty() ? OpenStatus::NotOurs : OpenStatus::Damaged,
                 QStringLiteral("table %1 is missing").arg(object.key())};

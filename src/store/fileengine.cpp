@@ -3,6 +3,7 @@
 #include "store/blockcopy.h"
 #include "store/databasecopy.h"
 #include "store/filecheck.h"
+#include "store/privateplace.h"
 #include "store/safefile.h"
 #include "store/schema.h"
 #include "store/sqlitefile.h"
@@ -69,11 +70,13 @@ OpenResult checkOurs(QSqlDatabase &db, bool checkPagesNow)
 
 constexpr QFile::Permissions kPrivateFolder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
 
-// The database and its folder are the owner's alone (files 600, folders 700).
-bool makePrivate(const QString &path)
+// The database and its folder are the owner's alone (files 600, folders 700),
+// and neither is a link: empty when so, otherwise the refusal. With
+// makePrivate unset nothing is changed, only looked at.
+QString makePrivate(const QString &path, bool change = true)
 {
-    return QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner)
-           && QFile::setPermissions(QFileInfo(path).absolutePath(), kPrivateFolder);
+    const QString folder = PrivatePlace::secure(QFileInfo(path).absolutePath(), PrivatePlace::Kind::Folder, change);
+    return !folder.isEmpty() ? folder : PrivatePlace::secure(path, PrivatePlace::Kind::File, change);
 }
 
 // The current row of a statement on SQLite's own handle.
@@ -101,6 +104,15 @@ private:
 OpenResult FileEngine::open(Access access, PageCheck pageCheck)
 {
     m_pageCheckPending = false;
+    // Before anything is read or written: no link another user could steer,
+    // and the user's own, made private; a missing file is not offered to be
+    // made in a folder that is not.
+    const bool change = access == Access::ReadWrite;
+    const QString folder = QFileInfo(m_path).absolutePath();
+    if (const QString refused = PrivatePlace::secureIfPresent(folder, PrivatePlace::Kind::Folder, change); !refused.isEmpty())
+        return {OpenStatus::Failed, refused};
+    if (const QString refused = PrivatePlace::secureIfPresent(m_path, PrivatePlace::Kind::File, change); !refused.isEmpty())
+        return {OpenStatus::Failed, refused};
     if (SafeFile::isMissing(m_path))
         return {OpenStatus::Missing, {}};
     if (const QString refused = SafeFile::refuseSource(m_path); !refused.isEmpty())
@@ -128,13 +140,14 @@ OpenResult FileEngine::open(Access access, PageCheck pageCheck)
     QString error;
     if (!execAll(db, {QStringLiteral("PRAGMA journal_mode=DELETE"), QStringLiteral("PRAGMA synchronous=FULL")}, &error))
         return {OpenStatus::Failed, error};
-    makePrivate(m_path);
     if (!checkNow) {
         m_pageCheckPending = true;
         return {OpenStatus::Opened, {}};
     }
-    // Only speed depends on the indexes: a file that cannot take them now still opens.
-    execAll(db, indexStatements(), nullptr);
+    // A file that cannot take the later tables and indexes now still opens:
+    // speed depends on the indexes, and a write that cannot be recorded in
+    // the trail is refused by itself.
+    execEach(db, upgradeStatements());
     return {OpenStatus::Opened, {}};
 }
 
@@ -147,7 +160,7 @@ OpenResult FileEngine::finishOpening()
     if (whole.status != OpenStatus::Opened)
         return whole;
     m_pageCheckPending = false;
-    execAll(db, indexStatements(), nullptr);
+    execEach(db, upgradeStatements());
     return whole;
 }
 
@@ -276,6 +289,8 @@ CopyOutcome writeFileSnapshot(const QString &database, SafeFile::Writer &out, co
 
 CopyOutcome replaceFile(const QString &source, const QString &database, const Progress &progress)
 {
+    if (const QString refused = makePrivate(database); !refused.isEmpty())
+        return {CopyEnd::Replace, refused};
     SafeFile::Writer copy(database);
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
@@ -353,6 +368,13 @@ bool createDatabase(const QString &path, QString *error)
     }
     const QFileInfo info(path);
     const QString folder = info.absolutePath();
+    // Nothing is written through a link another user may steer.
+    for (const auto &[place, kind] : {std::pair{folder, PrivatePlace::Kind::Folder}, std::pair{path, PrivatePlace::Kind::File}})
+        if (const QString refused = PrivatePlace::secureIfPresent(place, kind); !refused.isEmpty()) {
+            if (error)
+                *error = refused;
+            return false;
+        }
     if (!QFileInfo::exists(folder) && !QDir().mkdir(folder, kPrivateFolder)) {
         if (error)
             *error = QStringLiteral("cannot make the folder %1").arg(folder);
@@ -390,10 +412,12 @@ bool createDatabase(const QString &path, QString *error)
         if (error)
             *error = file.errorText();
     }
-    if (ok && !makePrivate(path)) {
-        ok = false;
-        if (error)
-            *error = QStringLiteral("cannot make %1 private to its owner").arg(path);
+    if (ok) {
+        if (const QString refused = makePrivate(path); !refused.isEmpty()) {
+            ok = false;
+            if (error)
+                *error = refused;
+        }
     }
     return ok;
 }

@@ -1,5 +1,6 @@
 #include "store/programplaces.h"
 
+#include "store/privateplace.h"
 #include "store/safefile.h"
 
 #include <QCoreApplication>
@@ -14,6 +15,7 @@ namespace ProgramPlaces {
 namespace {
 
 QString entered;
+QString refusedFolder;
 bool madeNow = false;
 
 constexpr QFile::Permissions kPrivateFolder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
@@ -30,18 +32,37 @@ bool enterDataFolder(QString *error)
     const QString own = QCoreApplication::applicationDirPath();
     QString folder = own;
     madeNow = false;
+    refusedFolder.clear();
     if (!writable(own)) {
         QString base = qEnvironmentVariable("XDG_DATA_HOME");
         if (base.isEmpty() || !QDir::isAbsolutePath(base))
             base = QDir::homePath() + QStringLiteral("/.local/share");
         folder = QDir(base).filePath(QStringLiteral("Quorvel"));
+        if (const QString refused = PrivatePlace::secureIfPresent(folder, PrivatePlace::Kind::Folder); !refused.isEmpty()) {
+            *error = refused;
+            refusedFolder = refused;
+            return false;
+        }
         if (!QFileInfo::exists(folder) && (!QDir().mkpath(base) || !QDir().mkdir(folder, kPrivateFolder))) {
             *error = QStringLiteral("cannot make the data folder %1").arg(folder);
             return false;
         }
         // No database folder yet: this user has never had a database to protect.
         madeNow = !QFileInfo::exists(QDir(folder).filePath(QStringLiteral("DBQORV")));
+        if (const QString refused = PrivatePlace::secureIfPresent(QDir(folder).filePath(QStringLiteral("Back")),
+                                                                   PrivatePlace::Kind::Folder);
+            !refused.isEmpty()) {
+            *error = refused;
+            refusedFolder = refused;
+            return false;
+        }
         QDir(folder).mkdir(QStringLiteral("Back"), kPrivateFolder);
+    }
+    // The data folder is the user's alone: a link or another user's folder is refused before anything is written.
+    if (const QString refused = PrivatePlace::secure(folder, PrivatePlace::Kind::Folder); !refused.isEmpty()) {
+        *error = refused;
+        refusedFolder = refused;
+        return false;
     }
     if (!QDir::setCurrent(folder)) {
         *error = QStringLiteral("cannot enter the data folder %1").arg(folder);
@@ -105,6 +126,11 @@ void removeWrittenLeftovers()
 QString dataFolder()
 {
     return entered.isEmpty() ? QDir::currentPath() : entered;
+}
+
+QString refusal()
+{
+    return refusedFolder;
 }
 
 bool dataFolderIsNew()

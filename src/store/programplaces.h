@@ -14,7 +14,10 @@ namespace ProgramPlaces {
 
 // Makes the data folder current, creating it (700, with Back/) for a user
 // who has none yet. False with the reason when it cannot be made.
+// The data folder must be a real folder of this user's (not a link), and is
+// made 700; anything else is refused, and refusal() keeps why.
 bool enterDataFolder(QString *error);
+QString refusal();
 
 // The data folder entered, and whether it is a user's data folder that has
 // never held a database (so a fresh one replaces nothing of theirs).

@@ -68,6 +68,18 @@ public:
     // Removes the current row, and only that row, from the store.
     [[nodiscard]] bool deleteCurrent();
 
+    // Which commits of the set the audit trail records, and how: a new row's
+    // first commit as added, every later change as changed (an empty action
+    // records nothing). Fields in valuesShown are recorded with their old and
+    // new values, other changed fields by name only, so nothing personal is
+    // kept. Outside a transaction the write and its entry get one of their own.
+    struct AuditRule {
+        QString added;
+        QString changed;
+        QStringList valuesShown;
+    };
+    void setAudit(const AuditRule &rule) { m_audit = rule; }
+
     bool hasPendingChanges() const;
     QString errorText() const { return m_error; }
     StoreFailure failure() const { return m_failure; }
@@ -133,6 +145,8 @@ private:
     bool currentIsDirty() const;
     bool commitNewRow();
     bool commitStoredRow();
+    QString changesOf(const QSqlRecord &before, const QSqlRecord &after) const;
+    bool audited(const QString &action, const QString &details, const std::function<bool()> &write);
     bool writeByKey(bool remove);
     bool execOnOneRow(const QString &sql, const QList<QVariant> &values);
     bool lastWriteReachedARow();
@@ -155,6 +169,7 @@ private:
     QList<QVariant> m_newRowKey;    // its key as last written
     QString m_error;
     StoreFailure m_failure = StoreFailure::None;
+    AuditRule m_audit;
 
     friend class Store::RowsView;  // reads the new row and the table model
 };

@@ -3,12 +3,16 @@
 #include "store/database.h"
 #include "store/engine.h"
 #include "store/tablemodel.h"
+#include "store/audittrail.h"
+#include "store/transaction.h"
 
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlIndex>
 #include <QSqlQuery>
 #include <QSqlRecord>
+
+#include <optional>
 
 // A record set's writes to the store: its new row, edits of a stored row,
 // and deletion, each reaching exactly the row it names.
@@ -168,17 +172,76 @@ bool RecordSet::rereadCurrentRow()
     return true;
 }
 
+// The changed fields of a row for the audit trail: "field: old → new" where
+// the values may be kept, the field's name alone where they may not.
+QString RecordSet::changesOf(const QSqlRecord &before, const QSqlRecord &after) const
+{
+    QStringList changes;
+    for (int column = 0; column < after.count(); ++column) {
+        if (!after.isGenerated(column))
+            continue;
+        const QString name = after.fieldName(column);
+        const QString old = before.isEmpty() ? QString() : before.value(name).toString();
+        const QString now = after.value(column).toString();
+        if (!before.isEmpty() && old == now && before.value(name).isNull() == after.value(column).isNull())
+            continue;
+        const bool shown = m_audit.valuesShown.contains(name, Qt::CaseInsensitive);
+        if (!shown)
+            changes << name;
+        else
+            changes << QStringLiteral("%1: %2 → %3")
+                           .arg(name, old.isEmpty() ? QStringLiteral("—") : old, now.isEmpty() ? QStringLiteral("—") : now);
+    }
+    return changes.join(QStringLiteral("; "));
+}
+
+// Runs write and appends its audit entry in the same transaction: the caller's,
+// or one of its own that holds just these two.
+bool RecordSet::audited(const QString &action, const QString &details, const std::function<bool()> &write)
+{
+    if (action.isEmpty())
+        return write();
+    const QString code = field(QStringLiteral("Code")).toString();
+    std::optional<Transaction> own;
+    if (!Transaction::anyActive()) {
+        own.emplace(std::initializer_list<RecordSet *>{this});
+        if (!own->isActive())
+            return fail(own->failure(), own->errorText());
+    }
+    if (!write())
+        return false;
+    QString error;
+    StoreFailure failure = StoreFailure::None;
+    if (!AuditTrail::append(m_model->database(), action, code, details, &error, &failure)) {
+        const QString why = QStringLiteral("the change could not be recorded in the audit trail: ") + error;
+        own.reset();  // rolled back: the set is as it was before the write
+        return fail(failure, why);
+    }
+    if (own && !own->commit())
+        return fail(own->failure(), own->errorText());
+    return true;
+}
+
 bool RecordSet::commit()
 {
     if (!beginOperation())
         return false;
-    if (isOnNewRow())
-        return newRowIsDirty() ? commitNewRow() : true;
+    if (isOnNewRow()) {
+        if (!newRowIsDirty())
+            return true;
+        const bool adding = m_newRowState == NewRow::Pending;
+        return audited(adding ? m_audit.added : m_audit.changed, changesOf(QSqlRecord(), m_newRow),
+                       [this] { return commitNewRow(); });
+    }
     if (m_current < 0)
         return fail(StoreFailure::NoCurrentRow, QStringLiteral("no current row"));
     if (!currentIsDirty())
         return true;
-    return commitStoredRow();
+    // The row as read: the query model's own values, past the table model's edits.
+    QSqlRecord read = m_model->record(m_current);
+    for (int column = 0; column < read.count(); ++column)
+        read.setValue(column, m_model->QSqlQueryModel::data(m_model->index(m_current, column), Qt::EditRole));
+    return audited(m_audit.changed, changesOf(read, m_model->record(m_current)), [this] { return commitStoredRow(); });
 }
 
 bool RecordSet::deleteCurrent()

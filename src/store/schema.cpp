@@ -53,11 +53,29 @@ QStringList schemaStatements()
     return statements;
 }
 
-QStringList indexStatements()
+QStringList upgradeStatements()
 {
-    QStringList indexes = schemaStatements();
-    indexes.removeIf([](const QString &code) { return !code.startsWith(QLatin1String("CREATE INDEX IF NOT EXISTS")); });
-    return indexes;
+    QStringList upgrades = schemaStatements();
+    upgrades.removeIf([](const QString &code) {
+        return !code.startsWith(QLatin1String("CREATE INDEX IF NOT EXISTS"))
+               && !code.startsWith(QLatin1String("CREATE TABLE IF NOT EXISTS"));
+    });
+    return upgrades;
+}
+
+QStringList laterTables()
+{
+    return {QStringLiteral("AnswerLink"), QStringLiteral("AuditTrail")};
+}
+
+bool execEach(QSqlDatabase &db, const QStringList &statements)
+{
+    bool all = true;
+    for (const QString &statement : statements) {
+        QSqlQuery query(db);
+        all = query.exec(statement) && all;
+    }
+    return all;
 }
 
 bool execAll(QSqlDatabase &db, const QStringList &statements, QString *error)

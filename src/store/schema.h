@@ -9,9 +9,13 @@ namespace Store {
 
 // Every statement of the schema, comments left out, in their order.
 QStringList schemaStatements();
-// Only its indexes, each made where it is missing: a database written
-// before they existed gets them at its first open.
-QStringList indexStatements();
+// What a database written before them lacks, each made where it is
+// missing at its first open that may write: the later tables, then indexes.
+QStringList upgradeStatements();
+// Tables a database of the program may lack (it was written before them).
+QStringList laterTables();
+// Runs each statement on db, going on past failures; false when any failed.
+bool execEach(QSqlDatabase &db, const QStringList &statements);
 
 // Runs statements on db; false with the first failure in *error (if given).
 bool execAll(QSqlDatabase &db, const QStringList &statements, QString *error);

@@ -31,6 +31,8 @@ bool setUpSession(QSqlDatabase &db, QString *error)
 
 // The advisory lock the desk that makes an empty database ours holds.
 constexpr qint64 kMakingTables = 0x51756f7274;
+// The advisory lock a desk holds while it appends to the audit trail.
+constexpr qint64 kAuditChain = 0x51756f7275;
 
 // By PostgreSQL's SQLSTATE: its class (the first two characters) and a few codes.
 StoreFailure classifyState(const QString &state)
@@ -175,8 +177,21 @@ OpenResult ServerEngine::open()
     const OpenResult checked = makeOursOrCheck(db);
     if (checked.status != OpenStatus::Opened)
         return checked;
-    execAll(db, indexStatements(), nullptr);
+    execEach(db, upgradeStatements());
     return {OpenStatus::Opened, {}};
+}
+
+QString ServerEngine::actingUser(const QSqlDatabase &db) const
+{
+    QSqlQuery query(db);
+    if (query.exec(QStringLiteral("SELECT current_user")) && query.next())
+        return query.value(0).toString();
+    return db.userName();
+}
+
+QString ServerEngine::chainLockStatement() const
+{
+    return QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(kAuditChain);
 }
 
 QString ServerEngine::description() const

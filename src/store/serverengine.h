@@ -26,6 +26,8 @@ public:
     StoreFailure classify(const QSqlError &error, const QSqlDatabase &connection) const override;
     QSqlDatabase addConnection(const QString &name, const Place &place, bool readOnly) const override;
     QString snapshotStatement() const override;
+    QString actingUser(const QSqlDatabase &db) const override;
+    QString chainLockStatement() const override;
 
     QString description() const override;
     bool isShared() const override { return true; }

@@ -1,6 +1,7 @@
 #include "store/transaction.h"
 
 #include "store/database.h"
+#include "store/audittrail.h"
 #include "store/engine.h"
 
 #include <QSqlError>
@@ -18,8 +19,10 @@ Transaction::Transaction(std::initializer_list<RecordSet *> recordSets)
     // it: nothing has begun yet, so it begins again on a fresh connection.
     if (!m_active && db.isOpen() && classifyFailure(db.lastError(), db) == StoreFailure::Unreachable && Store::ensureConnected())
         m_active = db.transaction();
-    if (m_active)
+    if (m_active) {
+        ++s_open;
         Store::engine().noteTransaction(true);
+    }
     if (!m_active) {
         m_error = db.isOpen() ? db.lastError().text() : QStringLiteral("the database was closed");
         m_failure = db.isOpen() ? classifyFailure(db.lastError(), db) : StoreFailure::Closed;
@@ -54,8 +57,7 @@ bool Transaction::commit()
         rollback();
         return false;
     }
-    m_active = false;
-    Store::engine().noteTransaction(false);
+    setActive(false);
     m_members.clear();
     return true;
 }
@@ -65,10 +67,28 @@ void Transaction::rollback()
     if (!m_active)
         return;
     Store::database().rollback();
-    m_active = false;
-    Store::engine().noteTransaction(false);
+    setActive(false);
     for (const Member &member : std::as_const(m_members))
         if (member.recordSet)
             member.recordSet->restore(member.snapshot);
     m_members.clear();
+}
+
+void Transaction::setActive(bool active)
+{
+    if (m_active == active)
+        return;
+    m_active = active;
+    s_open += active ? 1 : -1;
+    Store::engine().noteTransaction(active);
+}
+
+bool Transaction::record(const QString &action, const QString &code, const QString &details)
+{
+    if (!m_active)
+        return false;
+    if (AuditTrail::append(Store::database(), action, code, details, &m_error, &m_failure))
+        return true;
+    m_error = QStringLiteral("the change could not be recorded in the audit trail: ") + m_error;
+    return false;
 }

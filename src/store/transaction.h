@@ -24,6 +24,11 @@ public:
     void join(RecordSet *recordSet);
 
     bool isActive() const { return m_active; }
+    // Whether any transaction of the process is open now.
+    static bool anyActive() { return s_open > 0; }
+    // Appends an audit entry inside this transaction; false, with the cause
+    // kept, when it cannot be (the caller then lets the transaction go).
+    [[nodiscard]] bool record(const QString &action, const QString &code, const QString &details = {});
     [[nodiscard]] bool commit();
     void rollback();
     QString errorText() const { return m_error; }
@@ -35,6 +40,9 @@ private:
         RecordSet::Snapshot snapshot;
     };
 
+    void setActive(bool active);
+
+    static inline int s_open = 0;
     bool m_active = false;
     QString m_error;
     StoreFailure m_failure = StoreFailure::None;

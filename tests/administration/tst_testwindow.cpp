@@ -1,4 +1,5 @@
 #include "administration/administrationtext.h"
+#include "support/audit.h"
 #include "support/controls.h"
 #include "support/modalguard.h"
 #include "store/database.h"
@@ -159,6 +160,13 @@ private slots:
         QVERIFY(opened);
         for (int item = 1; item <= 20; ++item)
             QCOMPARE(stored(QStringLiteral("12"), QString::number(item)), QString::number(4 - item % 4));
+        // Each answer is in the trail with its item and value.
+        const QList<AuditTrail::Entry> answers = auditEntries(AuditTrail::Action::Answer);
+        QCOMPARE(answers.size(), 20);
+        for (int item = 1; item <= 20; ++item) {
+            QCOMPARE(answers.at(item - 1).code, QStringLiteral("12"));
+            QCOMPARE(answers.at(item - 1).details, QStringLiteral("%1: — → %2").arg(item).arg(4 - item % 4));
+        }
         QCOMPARE(scripted.unexpected(), QStringList());
     }
 
@@ -278,6 +286,11 @@ private slots:
         QCOMPARE(stored(QStringLiteral("31"), QStringLiteral("1")), QStringLiteral("4"));
         QCOMPARE(stored(QStringLiteral("31"), QStringLiteral("2")), QStringLiteral("1"));
         QCOMPARE(stored(QStringLiteral("31"), QStringLiteral("3")), QStringLiteral("1"));
+        // Only the stored change is in the trail, with the answer it replaced.
+        const QList<AuditTrail::Entry> answers = auditEntries(AuditTrail::Action::Answer);
+        QCOMPARE(answers.size(), 1);
+        QCOMPARE(answers.first().code, QStringLiteral("31"));
+        QCOMPARE(answers.first().details, QStringLiteral("2: 3 → 1"));
         QCOMPARE(scripted.unexpected(), QStringList());
     }
 

@@ -1,4 +1,5 @@
 #include "runprogram.h"
+#include "store/audittrail.h"
 #include "support/programrun.h"
 #include "support/testmain.h"
 
@@ -81,6 +82,21 @@ private slots:
         QTest::newRow("--database given twice")
             << QStringList{"--database", "postgresql://h/a", "--database=postgresql://h/b", "--export", "x.csv"} << "--database";
     }
+    // --verify-audit: whole, or broken at the entry it names, with the exit status saying which.
+    void verifyAuditNamesTheFirstBrokenEntry()
+    {
+        ProgramFolder folder;
+        QVERIFY(copyProgramInto(folder));
+        for (const char *code : {"1", "2", "3"})
+            QVERIFY(AuditTrail::record(AuditTrail::Action::Register, QString::fromLatin1(code)));
+        Run whole = runProgram(folder, {QStringLiteral("--verify-audit")});
+        QCOMPARE(whole.status, 0);
+        QVERIFY(folder.exec(QStringLiteral("DELETE FROM \"AuditTrail\" WHERE \"Seq\" = 2")));
+        const Run broken = runProgram(folder, {QStringLiteral("--verify-audit")});
+        QCOMPARE(broken.status, 1);
+        QVERIFY2(broken.errors.contains(QStringLiteral("broken at entry 3: entry 3 follows entry 1")), qPrintable(broken.errors));
+    }
+
     void refusedWithTheUsageAndNothingDone()
     {
         QFETCH(QStringList, arguments);

@@ -86,8 +86,10 @@ private slots:
                                    << twipsRect(120, 240, 1905, 555) << 12;
         QTest::newRow("Command67") << QStringLiteral("Command67") << settings << Frm1Text::Command67Caption
                                    << twipsRect(120, 840, 1905, 555) << 12;
+        QTest::newRow("Command70") << QStringLiteral("Command70") << settings << Frm1Text::Command70Caption
+                                   << twipsRect(120, 1440, 1905, 555) << 12;
         QTest::newRow("Command69") << QStringLiteral("Command69") << settings << Frm1Text::Command69Caption
-                                   << twipsRect(480, 1500, 1185, 435) << 12;
+                                   << twipsRect(480, 2100, 1185, 435) << 12;
     }
 
     void menuAndPanelsAreLaidOut()
@@ -205,7 +207,7 @@ private slots:
         QWidget *settings = control(window, "Frame8");
         control<QPushButton>(window, "Command9")->click();
         QVERIFY(settings->isVisible());
-        QCOMPARE(settings->geometry(), twipsRect(6060, 3780, 2175, 2055));
+        QCOMPARE(settings->geometry(), twipsRect(6060, 3780, 2175, 2655));
         control<QPushButton>(window, "Command69")->click();
         QVERIFY(!settings->isVisible());
     }

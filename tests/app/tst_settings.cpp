@@ -1,8 +1,12 @@
 #include "app/frm1.h"
 #include "app/frmskin.h"
 #include "app/programshell.h"
+#include "auditwindow/frmaudittrail.h"
+#include "auditwindow/frmaudittrailtext.h"
+#include "calendar/module7.h"
 #include "preview/reportpreview.h"
 #include "scoring/frmklid.h"
+#include "support/audit.h"
 #include "support/controls.h"
 #include "support/programfolder.h"
 #include "support/subjects.h"
@@ -16,6 +20,8 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
+#include <QTableWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -93,6 +99,11 @@ private slots:
         QApplication::processEvents();
 
         QCOMPARE(folder.scalar(QStringLiteral("SELECT \"TH\" FROM \"Theme\"")).toString(), QString::number(theme));
+        const QList<AuditTrail::Entry> themes = auditEntries(AuditTrail::Action::Theme);
+        if (theme == 1)
+            QVERIFY(themes.isEmpty());  // the theme it had: nothing changed
+        else
+            QCOMPARE(themes.constLast().details, QStringLiteral("TH: 1 → %1").arg(theme));
         QVERIFY(!shell.exitConfirmation());
         QPointer<Frmskin> confirmation = shell.themeConfirmation();
         QVERIFY(confirmation && confirmation->isVisible());
@@ -221,6 +232,8 @@ private slots:
         }
         QCOMPARE(folder.scalar(QStringLiteral("SELECT \"Name\" FROM \"Theme\"")).toString(), QStringLiteral("مرکز آوا"));
         QCOMPARE(folder.scalar(QStringLiteral("SELECT \"Adress\" FROM \"Theme\"")).toString(), QStringLiteral("خیابان یکم"));
+        QCOMPARE(lastAuditEntry(AuditTrail::Action::Clinic).details,
+                 QStringLiteral("Name: — → مرکز آوا; Adress: — → خیابان یکم"));
         Frm1 restarted;
         restarted.show();
         QCOMPARE(control<QLabel>(restarted, "SkinLabel1")->text(), QStringLiteral("مرکز آوا"));
@@ -241,6 +254,83 @@ private slots:
                 printed << placed.text;
         QCOMPARE(printed, (QStringList{QStringLiteral("مرکز آوا"), QStringLiteral("خیابان یکم")}));
         table->close();
+    }
+
+    // The trail's window from the settings panel: newest first, narrowed by
+    // code, kind and date, its chain checked (and found broken once an entry
+    // is changed), exported to CSV; closing it brings the main window back.
+    void auditTrailWindowFiltersChecksAndExports()
+    {
+        ProgramFolder folder;
+        ScriptedPrompts scripted;
+        QVERIFY(AuditTrail::record(AuditTrail::Action::Register, QStringLiteral("A1")));
+        QVERIFY(AuditTrail::record(AuditTrail::Action::Answer, QStringLiteral("A1"), QStringLiteral("1: — → 2")));
+        QVERIFY(AuditTrail::record(AuditTrail::Action::Delete, QStringLiteral("B2")));
+        Frm1 main;
+        main.show();
+        click(main, "Command9");
+        click(main, "Command70");
+        FrmAuditTrail *trail = nullptr;
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (auto *found = qobject_cast<FrmAuditTrail *>(window); found && found->isVisible())
+                trail = found;
+        QVERIFY(trail);
+        QVERIFY(!main.isVisible());
+        auto *entries = control<QTableWidget>(trail, "Entries");
+        QCOMPARE(entries->rowCount(), 3);
+        QCOMPARE(entries->item(0, 5)->text(), QStringLiteral("B2"));
+        QCOMPARE(entries->item(0, 4)->text(), QStringLiteral("حذف آزمودنی"));
+        QCOMPARE(entries->item(2, 0)->text(), QStringLiteral("۱"));
+
+        control<QLineEdit>(trail, "CodeFilter")->setText(QStringLiteral("A1"));
+        click(trail, "ShowEntries");
+        QCOMPARE(entries->rowCount(), 2);
+        auto *kind = control<QComboBox>(trail, "ActionFilter");
+        kind->setCurrentIndex(kind->findData(AuditTrail::Action::Answer));
+        click(trail, "ShowEntries");
+        QCOMPARE(entries->rowCount(), 1);
+        QCOMPARE(entries->item(0, 6)->text(), QStringLiteral("1: — → 2"));
+        // Today's solar date from either end keeps them; a date that is none is refused by name.
+        const QString today = Module7::SolarDateText(QDate::currentDate());
+        control<QLineEdit>(trail, "FromDate")->setText(today);
+        control<QLineEdit>(trail, "ToDate")->setText(today);
+        click(trail, "ShowEntries");
+        QCOMPARE(entries->rowCount(), 1);
+        control<QLineEdit>(trail, "ToDate")->setText(QStringLiteral("۱۴۰۵/۱۳/۰۱"));
+        scripted.expectMessage();
+        click(trail, "ShowEntries");
+        QCOMPARE(scripted.shown().constLast().text, FrmAuditTrailText::BadDate.arg(QStringLiteral("۱۴۰۵/۱۳/۰۱")));
+        control<QLineEdit>(trail, "ToDate")->clear();
+
+        scripted.expectMessage();
+        click(trail, "VerifyChain");
+        QVERIFY2(scripted.shown().constLast().text.startsWith(QStringLiteral("زنجیرهٔ سوابق سالم است: ۳ رویداد")),
+                 qPrintable(scripted.shown().constLast().text));
+        // All of A1's entries go to the file, whatever the list shows.
+        kind->setCurrentIndex(0);
+        const QString csv = folder.filePath(QStringLiteral("trail.csv"));
+        scripted.expectSaveFile(csv);
+        scripted.expectMessage();
+        click(trail, "ExportCsv");
+        QCOMPARE(scripted.shown().constLast().text, FrmAuditTrailText::Exported.arg(QStringLiteral("۲")));
+        QFile file(csv);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 3);
+        QVERIFY(lines.at(1).startsWith(QStringLiteral("1,")) && lines.at(1).contains(QStringLiteral("\"register\",\"A1\"")));
+        QVERIFY(lines.at(2).contains(QStringLiteral("\"1: — → 2\"")));
+        QCOMPARE(lastAuditEntry(AuditTrail::Action::Export).details, QStringLiteral("audit trail CSV → ") + csv);
+
+        // An entry changed afterwards breaks the chain there.
+        QVERIFY(folder.exec(QStringLiteral("UPDATE \"AuditTrail\" SET \"Code\" = 'A9' WHERE \"Seq\" = 2")));
+        scripted.expectMessage();
+        click(trail, "VerifyChain");
+        QVERIFY2(scripted.shown().constLast().text.startsWith(QStringLiteral("زنجیرهٔ سوابق در رویداد شمارهٔ ۲ شکسته است")),
+                 qPrintable(scripted.shown().constLast().text));
+
+        click(trail, "CloseWindow");
+        QTRY_VERIFY(main.isVisible());
+        QCOMPARE(scripted.unexpected(), QStringList());
     }
 
     // The result table names the clinic as stored at the time of each print,

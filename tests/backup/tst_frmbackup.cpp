@@ -3,6 +3,7 @@
 #include "store/database.h"
 #include "store/filecheck.h"
 #include "store/safefile.h"
+#include "support/audit.h"
 #include "support/controls.h"
 #include "support/files.h"
 #include "support/modalguard.h"
@@ -156,9 +157,11 @@ private slots:
         const QString target = session.folder.filePath(QStringLiteral("Back/new.mdbB"));
         session.type("Text1", target);
         session.scripted.expectMessage();
+        const QByteArray backedUp = readFile(session.database());  // the store gains its trail entry after
         click(session.window, "VisualButtonEx2");
         QCOMPARE(session.lastMessage(), BackupText::BackupMade);
-        QCOMPARE(readFile(target), readFile(session.database()));
+        QCOMPARE(readFile(target), backedUp);
+        QCOMPARE(lastAuditEntry(AuditTrail::Action::Backup).details, target);
         QCOMPARE(QFileInfo(target).permissions() & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
         QCOMPARE(session.ends.size(), 1);
     }
@@ -189,9 +192,10 @@ private slots:
         }
         session.scripted.expectQuestion(yes);
         session.scripted.expectMessage();
+        const QByteArray backedUp = readFile(session.database());  // the store gains its trail entry after
         click(session.window, "VisualButtonEx2");
         QCOMPARE(session.scripted.shown().at(chosen ? 1 : 0).text, BackupText::ReplaceQuestion);
-        QCOMPARE(readFile(target), yes ? readFile(session.database()) : old);
+        QCOMPARE(readFile(target), yes ? backedUp : old);
         QCOMPARE(session.lastMessage(), yes ? BackupText::BackupMade : BackupText::BackupNotMade);
         QCOMPARE(session.ends.size(), yes ? 1 : 0);
     }
@@ -213,9 +217,10 @@ private slots:
         click(session.window, "b2");
         QCOMPARE(control<QLineEdit>(session.window, "Text2")->text(), shown);
         session.scripted.expectMessage();
+        const QByteArray backedUp = readFile(session.database());  // the store gains its trail entry after
         click(session.window, "VisualButtonEx2");
         QCOMPARE(session.lastMessage(), BackupText::BackupMade);
-        QCOMPARE(readFile(target), readFile(session.database()));
+        QCOMPARE(readFile(target), backedUp);
     }
 
     // A failed copy says why and keeps the window, so another place can be chosen.
@@ -250,10 +255,11 @@ private slots:
         });
         during.start(0);
         session.scripted.expectMessage();
+        const QByteArray backedUp = readFile(session.database());  // the store gains its trail entry after
         click(session.window, "VisualButtonEx2");
         QVERIFY(checked);
         QVERIFY(heldBack);
-        QCOMPARE(readFile(session.folder.filePath(QStringLiteral("Back/big.mdbB"))), readFile(session.database()));
+        QCOMPARE(readFile(session.folder.filePath(QStringLiteral("Back/big.mdbB"))), backedUp);
         QCOMPARE(session.ends.size(), 1);
     }
 
@@ -340,13 +346,15 @@ private slots:
         click(session.window, "VisualButtonEx3");
         QCOMPARE(session.lastMessage(), BackupText::Restored);
         QCOMPARE(session.ends.size(), 1);
-        QCOMPARE(readFile(session.database()), backedUp);
         QCOMPARE(QDir(QFileInfo(session.database()).absolutePath()).entryList(QDir::Files | QDir::Hidden),
                  QStringList{QStringLiteral("DBQORV.mdb")});
-        // The connection was closed before the file was replaced; the next start reads the backup.
+        // The connection was closed before the file was replaced; the next start reads the backup,
+        // with the restore added to its trail.
         QVERIFY(!Store::database().isOpen());
         QCOMPARE(Store::openDatabase().status, Store::OpenStatus::Opened);
         QCOMPARE(subjects(), 25);
+        QCOMPARE(lastAuditEntry(AuditTrail::Action::Restore).details, backup);
+        QVERIFY(AuditTrail::verify(Store::database()).whole);
     }
 
     // The disk's sync of a large copy, the wait for the file and the rename run

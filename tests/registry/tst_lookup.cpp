@@ -6,6 +6,7 @@
 #include "scoring/frmklid.h"
 #include "scoring/scoringtext.h"
 #include "store/database.h"
+#include "support/audit.h"
 #include "support/controls.h"
 #include "support/programfolder.h"
 #include "support/subjects.h"
@@ -296,6 +297,8 @@ private slots:
     {
         QFETCH(QString, code);
         Lookup lookup;
+        const QStringList names{lookup.folder.scalar(QStringLiteral("SELECT \"FName\" FROM \"ide\" WHERE \"Code\" = '%1'").arg(code)).toString(),
+                                lookup.folder.scalar(QStringLiteral("SELECT \"LName\" FROM \"ide\" WHERE \"Code\" = '%1'").arg(code)).toString()};
         lookup.pick("Combo3", QStringLiteral("C"));
         lookup.scripted.expectQuestion(true);
         lookup.deleteCode(code);
@@ -305,6 +308,12 @@ private slots:
         QCOMPARE(lookup.scripted.notices(), QStringList{LookupText::Deleted});
         QCOMPARE(lookup.rowsOf("ide", code), 0);
         QCOMPARE(lookup.rowsOf("Answer", code), 0);
+        // The deletion is in the trail by its code, and the subject's names are nowhere in it.
+        QCOMPARE(lastAuditEntry(AuditTrail::Action::Delete).code, code);
+        for (const AuditTrail::Entry &entry : auditEntries())
+            for (const QString &name : names)
+                QVERIFY2(name.isEmpty() || !(entry.desk + entry.user + entry.code + entry.details).contains(name),
+                         qPrintable(entry.details));
         auto *text5 = control<QLineEdit>(lookup.window, "Text5");
         QVERIFY(text5->text().isEmpty());
         QCOMPARE(QApplication::focusWidget(), text5);

@@ -1,4 +1,5 @@
 #include "ui/clock.h"
+#include "support/audit.h"
 #include "support/controls.h"
 #include "support/modalguard.h"
 #include "app/desktop.h"
@@ -168,6 +169,11 @@ private slots:
                  QStringLiteral("مریم|رضایی|34|متأهل|زن|C|کارشناسی|1393/04/28|09:05:07|1"));
         QCOMPARE(folder.scalar(QStringLiteral("SELECT MIN(\"Code\") || '/' || COUNT(*) FROM \"Answer\"")).toString(), QStringLiteral("77/1"));
         QCOMPARE(folder.scalar(QStringLiteral("SELECT COUNT(*) FROM \"Answer\" WHERE coalesce(\"1\", \"20\") IS NULL")).toInt(), 1);
+        // The trail keeps the code and nothing personal.
+        const AuditTrail::Entry registered = lastAuditEntry(AuditTrail::Action::Register);
+        QCOMPARE(registered.code, QStringLiteral("77"));
+        QCOMPARE(registered.details, QString());
+        QVERIFY(!registered.user.isEmpty() && !registered.desk.isEmpty());
 
         // The same code, surrounding spaces and all, again: refused, nothing stored, every entry kept.
         click(window, "Command1");
@@ -180,6 +186,7 @@ private slots:
         QCOMPARE(control<QLineEdit>(window, "Text11")->text(), QStringLiteral("  77  "));
         QCOMPARE(count(folder, "ide"), 1);
         QCOMPARE(count(folder, "Answer"), 1);
+        QCOMPARE(auditEntries(AuditTrail::Action::Register).size(), 1);  // the refused one left no entry
         // Corrected in place, it goes in on the next press.
         control<QLineEdit>(window, "Text11")->setText(QStringLiteral("78"));
         click(window, "Command8");

@@ -3,6 +3,7 @@
 #include "preview/reportpreview.h"
 #include "scoring/scoringtext.h"
 #include "store/database.h"
+#include "support/audit.h"
 #include "support/controls.h"
 #include "support/programfolder.h"
 #include "support/subjects.h"
@@ -225,6 +226,12 @@ private slots:
         keying.select(QStringLiteral("303"));
         QCOMPARE(storedScore(keying.folder, QStringLiteral("303")).toString(), QStringLiteral("42"));
         QCOMPARE(keying.scripted.notices(), QStringList(2, ScoringText::Scored));
+        // Both scorings are in the trail, old and new score.
+        const QList<AuditTrail::Entry> scores = auditEntries(AuditTrail::Action::Score);
+        QCOMPARE(scores.size(), 2);
+        QCOMPARE(scores.at(0).details, QStringLiteral("Nomre: — → 40"));
+        QCOMPARE(scores.at(1).details, QStringLiteral("Nomre: 40 → 42"));
+        QCOMPARE(scores.at(1).code, QStringLiteral("303"));
     }
 
     // A selection that stops keeps the subject scored before, and its stored score.

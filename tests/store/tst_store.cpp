@@ -1,3 +1,4 @@
+#include "store/audittrail.h"
 #include "store/database.h"
 #include "store/storeaddress.h"
 #include "support/programfolder.h"
@@ -11,6 +12,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -718,6 +720,109 @@ private slots:
         QSqlQuery query(Store::database());
         QVERIFY(query.exec(QStringLiteral("SELECT current_database()")) && query.next());
         QCOMPARE(query.value(0).toString(), database);
+    }
+
+    // Each entry is chained to the one before: an entry changed or taken out
+    // afterwards is found, and named, by the check.
+    void auditChainFindsChangedAndRemovedEntries_data()
+    {
+        QTest::addColumn<QString>("tampering");
+        QTest::addColumn<qint64>("brokenAt");
+        QTest::newRow("untouched") << QString() << qint64(0);
+        QTest::newRow("details changed") << "UPDATE \"AuditTrail\" SET \"Details\" = 'x' WHERE \"Seq\" = 2" << qint64(2);
+        QTest::newRow("time changed") << "UPDATE \"AuditTrail\" SET \"At\" = '2020-01-01T00:00:00.000Z' WHERE \"Seq\" = 4" << qint64(4);
+        QTest::newRow("code changed, hash made anew without the chain")
+            << "UPDATE \"AuditTrail\" SET \"Code\" = 'B', \"Hash\" = '" + QString(64, u'a') + "' WHERE \"Seq\" = 3" << qint64(3);
+        QTest::newRow("middle entry removed") << "DELETE FROM \"AuditTrail\" WHERE \"Seq\" = 2" << qint64(3);
+        QTest::newRow("first entry removed") << "DELETE FROM \"AuditTrail\" WHERE \"Seq\" = 1" << qint64(2);
+        QTest::newRow("removed and renumbered")
+            << "DELETE FROM \"AuditTrail\" WHERE \"Seq\" = 2; UPDATE \"AuditTrail\" SET \"Seq\" = \"Seq\" - 1 WHERE \"Seq\" > 2"
+            << qint64(2);
+    }
+    void auditChainFindsChangedAndRemovedEntries()
+    {
+        QFETCH(QString, tampering);
+        QFETCH(qint64, brokenAt);
+        ProgramFolder folder;
+        QVERIFY2(folder.isValid(), qPrintable(folder.error()));
+        for (const QString &code : {QStringLiteral("A"), QStringLiteral("A"), QStringLiteral("C"), QStringLiteral("D")})
+            QVERIFY(AuditTrail::record(AuditTrail::Action::Answer, code, QStringLiteral("1: — → 2")));
+        for (const QString &statement : tampering.split(QStringLiteral("; "), Qt::SkipEmptyParts))
+            QVERIFY2(folder.exec(statement), qPrintable(statement));
+        const AuditTrail::Verdict verdict = AuditTrail::verify(Store::database());
+        QVERIFY(!verdict.readFailed);
+        QCOMPARE(verdict.whole, brokenAt == 0);
+        QCOMPARE(verdict.brokenAt, brokenAt);
+        if (brokenAt)
+            QVERIFY2(verdict.why.contains(QStringLiteral("entry %1 ").arg(brokenAt)), qPrintable(verdict.why));
+        else
+            QCOMPARE(verdict.entries, qint64(4));
+    }
+
+    // A write whose entry cannot be appended is not kept either.
+    void changeWithoutItsEntryIsNotKept()
+    {
+        ProgramFolder folder;
+        QVERIFY(addSubjects({{.code = QStringLiteral("5"), .answers = answerTexts({1})}}));
+        QVERIFY(folder.exec(QStringLiteral("DROP TABLE \"AuditTrail\"")));
+        RecordSet answers(QStringLiteral("Adodc2"), QStringLiteral("Answer"));
+        answers.setAudit({{}, AuditTrail::Action::Answer, {QStringLiteral("1")}});
+        QVERIFY(answers.open());
+        QVERIFY(answers.setField(QStringLiteral("1"), QStringLiteral("3")));
+        QVERIFY(!answers.commit());
+        QVERIFY2(answers.errorText().contains(QStringLiteral("audit trail")), qPrintable(answers.errorText()));
+        QCOMPARE(folder.scalar(QStringLiteral("SELECT \"1\" FROM \"Answer\" WHERE \"Code\" = '5'")).toString(),
+                 QStringLiteral("1"));
+    }
+
+    // On a server, the desks' role as the README makes it may add entries
+    // but neither change nor remove one.
+    void serverRoleMayOnlyAddToTheTrail()
+    {
+        if (!ProgramFolder::onServer())
+            QSKIP("runs against the test server only");
+        ProgramFolder folder;
+        QVERIFY2(folder.isValid(), qPrintable(folder.error()));
+        const QString database = folder.serverUrl().section(u'/', 3).section(u'?', 0, 0);
+        const QString role = QStringLiteral("desk_") + database.right(12).toLower().replace(QRegularExpression(QStringLiteral("[^a-z0-9_]")), QStringLiteral("_"));
+        QFile grants(QStringLiteral(QUORVEL_SOURCE_DIR "/docs/server-role.sql"));
+        QVERIFY(grants.open(QIODevice::ReadOnly));
+        QString script = QString::fromUtf8(grants.readAll());
+        script.replace(QStringLiteral("quorvel_desk"), role).replace(QStringLiteral("DATABASE quorvel "),
+                                                                    QStringLiteral("DATABASE \"%1\" ").arg(database));
+        folder.exec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(role));
+        for (QString statement : script.split(u';')) {
+            QStringList lines = statement.split(u'\n');
+            lines.removeIf([](const QString &line) { return line.trimmed().startsWith(QLatin1String("--")); });
+            statement = lines.join(u'\n').trimmed();
+            if (!statement.isEmpty())
+                QVERIFY2(folder.exec(statement), qPrintable(statement));
+        }
+        QString url = folder.serverUrl();
+        url.replace(QRegularExpression(QStringLiteral("user=[^&]*")), QStringLiteral("user=") + role);
+        if (!url.contains(QStringLiteral("user=")))
+            url.replace(QStringLiteral("postgresql://quorvel@"), QStringLiteral("postgresql://%1@").arg(role));
+        Store::ServerAddress address;
+        QString error;
+        QVERIFY2(Store::parseServerUrl(url, &address, &error), qPrintable(error));
+        QCOMPARE(Store::openServerDatabase(address).status, Store::OpenStatus::Opened);
+        QVERIFY(AuditTrail::record(AuditTrail::Action::Register, QStringLiteral("R1")));
+        QString user;
+        QVERIFY(AuditTrail::readEntries({}, [&user](const AuditTrail::Entry &entry) { user = entry.user; return true; },
+                                        &error));
+        QCOMPARE(user, role);
+        for (const char *rewrite : {"UPDATE \"AuditTrail\" SET \"Code\" = 'x'", "DELETE FROM \"AuditTrail\"",
+                                    "TRUNCATE \"AuditTrail\""}) {
+            QSqlQuery query(Store::database());
+            QVERIFY2(!query.exec(QString::fromLatin1(rewrite)), rewrite);
+            QCOMPARE(query.lastError().nativeErrorCode(), QStringLiteral("42501"));
+        }
+        QVERIFY(AuditTrail::verify(Store::database()).whole);
+        QVERIFY(Store::parseServerUrl(folder.serverUrl(), &address, &error));
+        QCOMPARE(Store::openServerDatabase(address).status, Store::OpenStatus::Opened);
+        folder.exec(QStringLiteral("REASSIGN OWNED BY %1 TO CURRENT_USER").arg(role));
+        folder.exec(QStringLiteral("DROP OWNED BY %1").arg(role));
+        folder.exec(QStringLiteral("DROP ROLE %1").arg(role));
     }
 
     // --database wins over quorvel.conf; without either the program keeps its file.
