@@ -1,5 +1,6 @@
 #include "app/commandline.h"
 
+#include "app/backupcommand.h"
 #include "app/copydatabase.h"
 #include "app/exportdata.h"
 #include "app/printanalysis.h"
@@ -33,6 +34,10 @@ int RunCommand(const ProgramOptions &options)
         return MakeAnswerLink(options);
     case CommandMode::VerifyAudit:
         return VerifyAudit(options);
+    case CommandMode::Backup:
+        return BackupFromCommandLine(options);
+    case CommandMode::Restore:
+        return RestoreFromCommandLine(options);
     case CommandMode::Version: {
         // The version, and the folder this user's data lives in.
         PrepareApplication();

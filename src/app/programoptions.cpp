@@ -36,6 +36,21 @@ CommandLineReader::CommandLineReader()
       m_verifyAudit(QStringLiteral("verify-audit"),
                     QStringLiteral("Check that no entry of the audit trail was changed or removed, and name the first "
                                    "that was.")),
+      m_backup(QStringLiteral("backup"),
+               QStringLiteral("Write a checked backup of the database to FILE; with --encrypt, sealed with a "
+                              "passphrase."),
+               QStringLiteral("FILE")),
+      m_restore(QStringLiteral("restore"),
+                QStringLiteral("Put the backup FILE in place of the database; an encrypted backup asks for its "
+                               "passphrase."),
+                QStringLiteral("FILE")),
+      m_encrypt(QStringLiteral("encrypt"),
+                QStringLiteral("With --backup: seal the backup with a passphrase, asked twice at the terminal unless "
+                               "--passphrase-fd gives it.")),
+      m_passphraseFd(QStringLiteral("passphrase-fd"),
+                     QStringLiteral("With --backup or --restore: read the passphrase from file descriptor N (up to "
+                                    "the first newline) instead of the terminal; never give it on the command line."),
+                     QStringLiteral("N")),
       m_version(QStringLiteral("version"), QStringLiteral("Print the version and the data folder in use.")),
       m_help(QStringList{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Print this usage.")),
       m_group(QStringLiteral("group"), QStringLiteral("With the three file options: only the subjects of group G."),
@@ -46,7 +61,8 @@ CommandLineReader::CommandLineReader()
                  QStringLiteral("URL"))
 {
     for (const QCommandLineOption *option : {&m_database, &m_printResults, &m_export, &m_printAnalysis, &m_group,
-                                             &m_copyDatabase, &m_serve, &m_listen, &m_link, &m_hours, &m_verifyAudit, &m_version, &m_help})
+                                             &m_copyDatabase, &m_serve, &m_listen, &m_link, &m_hours, &m_verifyAudit, &m_backup, &m_restore, &m_encrypt,
+                                             &m_passphraseFd, &m_version, &m_help})
         m_parser.addOption(*option);
 }
 
@@ -65,6 +81,7 @@ QList<QPair<const QCommandLineOption *, CommandMode>> CommandLineReader::modes()
     return {{&m_printResults, CommandMode::PrintResults}, {&m_export, CommandMode::Export},
             {&m_printAnalysis, CommandMode::PrintAnalysis}, {&m_copyDatabase, CommandMode::CopyDatabase},
             {&m_serve, CommandMode::Serve}, {&m_link, CommandMode::Link}, {&m_verifyAudit, CommandMode::VerifyAudit},
+            {&m_backup, CommandMode::Backup}, {&m_restore, CommandMode::Restore},
             {&m_version, CommandMode::Version}, {&m_help, CommandMode::Help}};
 }
 
@@ -104,6 +121,24 @@ bool CommandLineReader::read(const QStringList &arguments, ProgramOptions *optio
         return refuse(QStringLiteral("--listen goes only with --serve"));
     if (m_parser.isSet(m_hours) && read.mode != CommandMode::Link)
         return refuse(QStringLiteral("--hours goes only with --link"));
+    const bool copiesABackup = read.mode == CommandMode::Backup || read.mode == CommandMode::Restore;
+    if (m_parser.isSet(m_encrypt) && read.mode != CommandMode::Backup)
+        return refuse(QStringLiteral("--encrypt goes only with --backup"));
+    if (m_parser.isSet(m_passphraseFd) && !copiesABackup)
+        return refuse(QStringLiteral("--passphrase-fd goes only with --backup or --restore"));
+    if (m_parser.isSet(m_passphraseFd)) {
+        bool ok = false;
+        read.passphraseFd = m_parser.value(m_passphraseFd).toInt(&ok);
+        if (!ok || read.passphraseFd < 0)
+            return refuse(QStringLiteral("--passphrase-fd needs the number of an open file descriptor"));
+    }
+    read.encrypt = read.mode == CommandMode::Backup && (m_parser.isSet(m_encrypt) || m_parser.isSet(m_passphraseFd));
+    if (copiesABackup) {
+        const QString file = m_parser.value(*modeOption);
+        if (file.isEmpty() || file.startsWith(QLatin1String("--")))
+            return refuse(QStringLiteral("%1 needs a file").arg(spelled(*modeOption)));
+        read.file = QFileInfo(file).absoluteFilePath();
+    }
     if (read.mode == CommandMode::Serve)
         read.listen = m_parser.value(m_listen);
     if (read.mode == CommandMode::Link) {
@@ -118,7 +153,7 @@ bool CommandLineReader::read(const QStringList &arguments, ProgramOptions *optio
         }
     }
     const bool usesTheStore = writesAFile || read.mode == CommandMode::Serve
-                              || read.mode == CommandMode::Link || read.mode == CommandMode::VerifyAudit;
+                              || read.mode == CommandMode::Link || read.mode == CommandMode::VerifyAudit || copiesABackup;
     if (m_parser.isSet(m_database)) {
         if (modeOption && !usesTheStore)
             return refuse(QStringLiteral("--database does not go with %1").arg(spelled(*modeOption)));
@@ -158,6 +193,8 @@ QString CommandLineReader::usage() const
                           "       quorvel --serve [--listen ADDRESS:PORT] [--database URL]\n"
                           "       quorvel --link CODE [--hours H] [--database URL]\n"
                           "       quorvel --verify-audit [--database URL]\n"
+                          "       quorvel --backup FILE [--encrypt] [--passphrase-fd N] [--database URL]\n"
+                          "       quorvel --restore FILE [--passphrase-fd N] [--database URL]\n"
 
                           "       quorvel --version\n\n")
            + options.mid(options.indexOf(QLatin1String("Options:")));

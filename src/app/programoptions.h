@@ -11,7 +11,7 @@
 // without a window (--print-results, --export, --print-analysis,
 // --copy-database), the version, or the usage.
 enum class CommandMode {
-    Windows, PrintResults, Export, PrintAnalysis, CopyDatabase, Serve, Link, VerifyAudit, Version, Help
+    Windows, PrintResults, Export, PrintAnalysis, CopyDatabase, Serve, Link, VerifyAudit, Backup, Restore, Version, Help
 };
 
 // Everything the command line said, read once.
@@ -26,6 +26,8 @@ struct ProgramOptions
     QString listen;      // --listen ADDRESS:PORT with --serve; empty for quorvel.conf's
     QString code;        // --link CODE
     int hours = 0;       // --hours H with --link; 0 for the default
+    bool encrypt = false;   // --encrypt with --backup, or --passphrase-fd given with it
+    int passphraseFd = -1;  // --passphrase-fd N; -1 to ask at the terminal
 };
 
 // The program's one reading of its command line: every option it knows, in
@@ -64,6 +66,10 @@ private:
     const QCommandLineOption m_link;
     const QCommandLineOption m_hours;
     const QCommandLineOption m_verifyAudit;
+    const QCommandLineOption m_backup;
+    const QCommandLineOption m_restore;
+    const QCommandLineOption m_encrypt;
+    const QCommandLineOption m_passphraseFd;
     const QCommandLineOption m_version;
     const QCommandLineOption m_help;
     const QCommandLineOption m_group;

@@ -32,18 +32,20 @@ QString shownDetail(const QString &detail, const QString &target)
 
 using Snapshot = std::function<Store::CopyOutcome(SafeFile::Writer &out, const CopyProgress &progress)>;
 
-bool writeBackup(const QString &target, const Snapshot &snapshot, QString *error, const CopyProgress &progress,
-                 bool *busy, bool *cancelled)
+// Fills out with the snapshot, then finishes and checks it; out is left
+// uncommitted, for the caller to name or to throw away.
+bool writeCheckedCopy(SafeFile::Writer &out, const Snapshot &snapshot, QString *error, const CopyProgress &progress,
+                      bool *busy, bool *cancelled)
 {
     if (cancelled)
         *cancelled = false;
     if (busy)
         *busy = false;
-    SafeFile::Writer out(target);
     if (!out.open()) {
         *error = out.errorText();
         return false;
     }
+    const QString target = out.target();
     const Store::CopyOutcome read = snapshot(out, progress);
     if (!read.ok()) {
         if (busy)
@@ -80,6 +82,16 @@ bool writeBackup(const QString &target, const Snapshot &snapshot, QString *error
                                     shownDetail(checked.detail, target)});
         return false;
     }
+    return true;
+}
+
+bool writeBackup(const QString &target, const Snapshot &snapshot, QString *error, const CopyProgress &progress,
+                 bool *busy, bool *cancelled)
+{
+    SafeFile::Writer out(target);
+    if (!writeCheckedCopy(out, snapshot, error, progress, busy, cancelled))
+        return false;
+    const qint64 written = QFileInfo(out.temporaryPath()).size();
     bool committed = false;
     Store::runTelling([&] { committed = out.commit(); }, progress, written, written);
     if (!committed) {
@@ -89,6 +101,11 @@ bool writeBackup(const QString &target, const Snapshot &snapshot, QString *error
     return true;
 }
 
+Snapshot storeSnapshot()
+{
+    return [](SafeFile::Writer &out, const CopyProgress &told) { return Store::engine().writeSnapshot(out, told); };
+}
+
 }  // namespace
 
 bool backupStore(const QString &target, QString *error, const CopyProgress &progress, bool *busy, bool *cancelled)
@@ -96,13 +113,16 @@ bool backupStore(const QString &target, QString *error, const CopyProgress &prog
     // The open file backed up onto itself is already its own backup.
     if (isSameFile(Store::storeDescription(), target))
         return true;
-    if (!writeBackup(
-            target, [](SafeFile::Writer &out, const CopyProgress &told) { return Store::engine().writeSnapshot(out, told); },
-            error, progress, busy, cancelled))
+    if (!writeBackup(target, storeSnapshot(), error, progress, busy, cancelled))
         return false;
     // Only a backup that was made is recorded: the store then holds one entry more than its backup.
     AuditTrail::record(AuditTrail::Action::Backup, {}, target);
     return true;
+}
+
+bool writeStoreCopy(SafeFile::Writer &out, QString *error, const CopyProgress &progress, bool *busy, bool *cancelled)
+{
+    return writeCheckedCopy(out, storeSnapshot(), error, progress, busy, cancelled);
 }
 
 bool backupDatabase(const QString &database, const QString &target, QString *error, const CopyProgress &progress,

@@ -4,6 +4,10 @@
 
 #include "backup/copyfileinblocks.h"
 
+namespace SafeFile {
+class Writer;
+}
+
 namespace Backup {
 
 // Writes a backup of the open store, file or server, to target: a whole
@@ -16,6 +20,11 @@ namespace Backup {
 // the target is then as it was.
 bool backupStore(const QString &target, QString *error, const CopyProgress &progress = {}, bool *busy = nullptr,
                  bool *cancelled = nullptr);
+
+// The same snapshot, finished and checked, into out, which is left uncommitted
+// for the caller to seal or throw away (nothing is recorded in the trail).
+bool writeStoreCopy(SafeFile::Writer &out, QString *error, const CopyProgress &progress = {}, bool *busy = nullptr,
+                    bool *cancelled = nullptr);
 
 // The same for the database file at database, open in this process or not.
 bool backupDatabase(const QString &database, const QString &target, QString *error, const CopyProgress &progress = {},

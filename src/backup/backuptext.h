@@ -36,4 +36,6 @@ inline const QString StopCopy = QStringLiteral("انصراف");
 inline const QString Checking = QStringLiteral("در حال بررسی درستی همه صفحه‌های نسخه پشتیبان…");
 inline const QString BackupCancelled = QStringLiteral("نسخه‌برداری متوقف شد؛ فایلی به این نام نوشته نشد.");
 inline const QString RestoreCancelled = QStringLiteral("بازیابی متوقف شد؛ بانک اطلاعات همان است که بود.");
+// Encrypted backups.
+inline const QString EncryptCaption = QStringLiteral("رمزگذاری نسخه پشتیبان");
 }  // namespace BackupText

@@ -4,6 +4,8 @@
 #include "backup/backuphelp.h"
 #include "backup/backuptext.h"
 #include "backup/copyfileinblocks.h"
+#include "backup/frmpassphrase.h"
+#include "backup/sealedcopy.h"
 #include "backup/restore.h"
 #include "calendar/module7.h"
 #include "causes/causes.h"
@@ -19,6 +21,7 @@
 #include "ui/twips.h"
 #include "ui/windowkeys.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
@@ -112,6 +115,11 @@ Frmbackup::Frmbackup(QWidget *parent) : QWidget(parent, Qt::Window)
     VisualButtonEx3 = PanelButton(this, QStringLiteral("VisualButtonEx3"), BackupText::RestoreCaption, twipsRect(5880, 1680, 1440, 540));
     Command1 = PanelButton(this, QStringLiteral("Command1"), BackupText::Command1Caption, twipsRect(360, 2760, 1680, 540));
     Command3 = PanelButton(this, QStringLiteral("Command3"), BackupText::Command3Caption, twipsRect(5640, 2760, 1680, 540));
+    // Between the two commands of the last row: a backup made next is sealed with a passphrase asked then.
+    Encrypt = new QCheckBox(BackupText::EncryptCaption, this);
+    Encrypt->setObjectName(QStringLiteral("Encrypt"));
+    Encrypt->setGeometry(twipsRect(2220, 2820, 3240, 420));
+    Encrypt->setFont(nazaninFont(12, true));
     buildHelpPanel();
 
     Timer1 = new QTimer(this);
@@ -211,7 +219,8 @@ void Frmbackup::b2_Click()
 bool Frmbackup::whileCopying(const std::function<bool(const Backup::CopyProgress &progress)> &copy)
 {
     m_copying = true;
-    const QList<QWidget *> commands = {Text1, b1, VisualButtonEx2, Text2, b2, VisualButtonEx3, Command1, Command3, Command2};
+    const QList<QWidget *> commands = {Text1, b1, VisualButtonEx2, Text2, b2, VisualButtonEx3, Command1, Command3, Command2,
+                                       Encrypt};
     for (QWidget *command : commands)
         command->setEnabled(false);
     // Shown only when the copy lasts; the window paints between runs of blocks.
@@ -260,11 +269,20 @@ void Frmbackup::VisualButtonEx2_Click()
         prompts().message(this, BackupText::BackupNotMade, ApplicationTitle, Prompts::Icon::Information);
         return;
     }
+    QByteArray passphrase;
+    if (Encrypt->isChecked()) {
+        FrmPassphrase asked(FrmPassphrase::Purpose::Seal, target, m_theme->skin(), this);
+        if (asked.exec() != QDialog::Accepted)
+            return;
+        passphrase = asked.passphrase();
+    }
     QString error;
     bool cancelled = false;
     const bool made = whileCopying([&](const Backup::CopyProgress &progress) {
-        return Backup::backupStore(target, &error, progress, nullptr, &cancelled);
+        return passphrase.isEmpty() ? Backup::backupStore(target, &error, progress, nullptr, &cancelled)
+                                    : Backup::backupStoreSealed(target, passphrase, &error, progress, nullptr, &cancelled);
     });
+    passphrase.fill('\0');
     if (cancelled) {
         prompts().message(this, BackupText::BackupCancelled, ApplicationTitle, Prompts::Icon::Information);
         return;
@@ -296,11 +314,23 @@ void Frmbackup::VisualButtonEx3_Click()
         prompts().message(this, BackupText::NotRestored, ApplicationTitle, Prompts::Icon::None);
         return;
     }
+    // An encrypted backup opens only with its passphrase, asked before anything is read.
+    QByteArray passphrase;
+    if (SealedBackup::isSealed(source)) {
+        FrmPassphrase asked(FrmPassphrase::Purpose::Open, source, m_theme->skin(), this);
+        if (asked.exec() != QDialog::Accepted) {
+            prompts().message(this, BackupText::NotRestored, ApplicationTitle, Prompts::Icon::None);
+            return;
+        }
+        passphrase = asked.passphrase();
+    }
     QString error;
     Backup::RestoreFailure failure = Backup::RestoreFailure::None;
     const bool restored = whileCopying([&](const Backup::CopyProgress &progress) {
-        return Backup::restoreStore(source, &error, progress, &failure);
+        return passphrase.isEmpty() ? Backup::restoreStore(source, &error, progress, &failure)
+                                    : Backup::restoreStoreSealed(source, passphrase, &error, progress, &failure);
     });
+    passphrase.fill('\0');
     if (failure == Backup::RestoreFailure::Cancelled) {
         prompts().message(this, BackupText::RestoreCancelled, ApplicationTitle, Prompts::Icon::Information);
         return;

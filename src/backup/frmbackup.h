@@ -10,6 +10,7 @@
 
 #include <functional>
 
+class QCheckBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -76,5 +77,6 @@ private:
     QPlainTextEdit *Text4;
     QPushButton *Command2;
     QLineEdit *Text3;
+    QCheckBox *Encrypt;
     bool m_copying = false;
 };

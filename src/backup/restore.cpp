@@ -54,17 +54,18 @@ bool stopAt(RestoreFailure stage, const QString &text, QString *error, RestoreFa
 
 using Replacement = std::function<Store::CopyOutcome()>;
 
-bool restoreFrom(const QString &source, const QString &database, const Replacement &replace, QString *error,
-                 RestoreFailure *failure)
+// Restores from the plain file at source; the refusals name the file the operator chose, shown.
+bool restoreFrom(const QString &source, const QString &shown, const QString &database, const Replacement &replace,
+                 QString *error, RestoreFailure *failure)
 {
     if (failure)
         *failure = RestoreFailure::None;
     // Header, length and schema first: nothing is copied from a file that is not ours.
     const Store::OpenResult shape = Store::checkBackupFile(source, Store::CheckDepth::Shape);
     if (shape.status == Store::OpenStatus::Missing || shape.status == Store::OpenStatus::Failed)
-        return stopAt(RestoreFailure::Source, refusalText(source, shape), error, failure);
+        return stopAt(RestoreFailure::Source, refusalText(shown, shape), error, failure);
     if (shape.status != Store::OpenStatus::Opened)
-        return stopAt(RestoreFailure::Refused, refusalText(source, shape), error, failure);
+        return stopAt(RestoreFailure::Refused, refusalText(shown, shape), error, failure);
 
     // A database restored from itself is already as the backup says, once checked.
     const Store::CopyOutcome replaced = isSameFile(source, database) ? Store::CopyOutcome{} : replace();
@@ -82,7 +83,7 @@ bool restoreFrom(const QString &source, const QString &database, const Replaceme
         return stopAt(RestoreFailure::Source, detailLine(replaced.detail).mid(1) + reopen, error, failure);
     case Store::CopyEnd::Refused:
         return stopAt(RestoreFailure::Refused,
-                      refusalText(source, {Store::OpenStatus::Damaged, replaced.detail}) + reopen, error, failure);
+                      refusalText(shown, {Store::OpenStatus::Damaged, replaced.detail}) + reopen, error, failure);
     case Store::CopyEnd::Busy:
         return stopAt(RestoreFailure::Replace,
                       QStringLiteral("برنامهٔ دیگری بانک اطلاعات را در دست دارد و جایگزین کردن آن ممکن نشد.")
@@ -101,16 +102,22 @@ bool restoreFrom(const QString &source, const QString &database, const Replaceme
 
 bool restoreStore(const QString &source, QString *error, const CopyProgress &progress, RestoreFailure *failure)
 {
+    return restoreStoreFrom(source, source, error, progress, failure);
+}
+
+bool restoreStoreFrom(const QString &source, const QString &shown, QString *error, const CopyProgress &progress,
+                      RestoreFailure *failure)
+{
     const QString database = Store::storeDescription();
     const bool shared = Store::isStoreShared();
     if (!restoreFrom(
-            source, database, [&] { return Store::engine().replaceWith(source, progress); }, error, failure))
+            source, shown, database, [&] { return Store::engine().replaceWith(source, progress); }, error, failure))
         return false;
     // A server's connection stays open; a file restored in place is written through one of its own.
     if (shared)
-        AuditTrail::record(AuditTrail::Action::Restore, {}, source);
+        AuditTrail::record(AuditTrail::Action::Restore, {}, shown);
     else
-        AuditTrail::recordInFile(database, AuditTrail::Action::Restore, {}, source);
+        AuditTrail::recordInFile(database, AuditTrail::Action::Restore, {}, shown);
     return true;
 }
 
@@ -118,7 +125,7 @@ bool restoreDatabase(const QString &source, const QString &database, QString *er
                      RestoreFailure *failure)
 {
     return restoreFrom(
-        source, database, [&] { return Store::replaceFile(source, database, progress); }, error, failure);
+        source, source, database, [&] { return Store::replaceFile(source, database, progress); }, error, failure);
 }
 
 }  // namespace Backup

@@ -32,6 +32,12 @@ enum class RestoreFailure {
 bool restoreStore(const QString &source, QString *error, const CopyProgress &progress = {},
                   RestoreFailure *failure = nullptr);
 
+// The same from a plain copy at source of the backup the operator chose,
+// shown (an encrypted backup opened in a private place): the refusals and the
+// trail name shown.
+bool restoreStoreFrom(const QString &source, const QString &shown, QString *error, const CopyProgress &progress = {},
+                      RestoreFailure *failure = nullptr);
+
 // The same for the database file at database, which is left exactly as the
 // backup (its trail gains no entry: no program of the user's has it open).
 bool restoreDatabase(const QString &source, const QString &database, QString *error,

@@ -1,6 +1,7 @@
 #include "backup/sealedbackup.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QMetaEnum>
 
 #include <sodium.h>
@@ -284,6 +285,9 @@ const char *outcomeName(Outcome outcome)
 
 bool isSealed(const QString &path)
 {
+    // Only a regular file is looked into: opening a pipe would wait for a writer.
+    if (!QFileInfo(path).isFile())
+        return false;
     QFile file(path);
     char magic[kMagicSize];
     return file.open(QIODevice::ReadOnly) && readFully(file, magic, kMagicSize) == kMagicSize

@@ -101,7 +101,8 @@ using Progress = std::function<bool(qint64 done, qint64 total)>;
 inline constexpr int kHeaderSize = 140;
 inline constexpr qint64 kBlockSize = 65536;
 
-// True when the file at path starts with the magic.
+// True when the regular file at path starts with the magic (a pipe or a
+// device is never opened to look).
 bool isSealed(const QString &path);
 
 // Reads the plain file at plainPath in blocks and writes its sealed form to

@@ -117,7 +117,9 @@ void removeWrittenLeftovers()
     if (entered.isEmpty())
         return;
     QStringList folders = rememberedFolders();
+    // The data folder itself holds the plain copy an encrypted backup is made from or opened into.
     folders.prepend(QDir(entered).filePath(QStringLiteral("Back")));
+    folders.prepend(entered);
     for (const QString &folder : std::as_const(folders))
         if (QFileInfo(folder).isDir())
             SafeFile::removeStaleTemporaries(folder);

@@ -29,7 +29,7 @@ bool dataFolderIsNew();
 // killed run left in one of them goes at the next start. Only once the data
 // folder has been entered; the twenty most recent are kept.
 void rememberWrittenFolder(const QString &folder);
-// Removes such leftovers from the backup folder and every remembered folder.
+// Removes such leftovers from the data folder, the backup folder and every remembered folder.
 void removeWrittenLeftovers();
 
 // A file the program ships, by name: in the current folder when it is there,

@@ -1,17 +1,23 @@
 #include "backup/backuptext.h"
 #include "backup/frmbackup.h"
+#include "backup/frmpassphrase.h"
+#include "backup/sealedbackup.h"
+#include "backup/sealedcopy.h"
 #include "store/database.h"
 #include "store/filecheck.h"
 #include "store/safefile.h"
 #include "support/audit.h"
 #include "support/controls.h"
+#include "support/dialogs.h"
 #include "support/files.h"
 #include "support/modalguard.h"
 #include "support/programfolder.h"
 #include "support/scriptedprompts.h"
 #include "support/subjects.h"
+#include "support/typing.h"
 #include "ui/clock.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -108,6 +114,25 @@ bool hasLatinBesides(QString text, const QStringList &shown)
     for (const QString &name : shown)
         text.remove(name);
     return text.contains(QRegularExpression(QStringLiteral("[A-Za-z]")));
+}
+
+// Hidden temporary files left in folder: none may hold a plain copy after a sealed backup or restore.
+QStringList temporariesIn(const QString &folder)
+{
+    return QDir(folder).entryList({QStringLiteral(".quorvel-*")}, QDir::Files | QDir::Hidden | QDir::System);
+}
+
+const QString kPassphrase = QStringLiteral("باغ انار ۱۴۰۳ sunrise");
+
+// Types passphrase into the next passphrase dialog and accepts it.
+void answerPassphrase(const QString &passphrase)
+{
+    whenModal<FrmPassphrase>([passphrase](FrmPassphrase *dialog) {
+        typeText(control<QLineEdit>(dialog, "Passphrase"), passphrase);
+        if (auto *again = dialog->findChild<QLineEdit *>(QStringLiteral("PassphraseAgain")))
+            typeText(again, passphrase);
+        QTest::keyClick(control<QLineEdit>(dialog, "Passphrase"), Qt::Key_Return);
+    });
 }
 
 }  // namespace
@@ -540,6 +565,177 @@ private slots:
         QVERIFY(session.lastMessage().contains(QStringLiteral("دیسک در خواندن یا نوشتن خطا داد")));
         QVERIFY2(!hasLatinBesides(session.lastMessage(), {target}), qPrintable(session.lastMessage()));
         QCOMPARE(QDir(session.folder.filePath(QStringLiteral("Back"))).entryList(QDir::Files | QDir::Hidden), QStringList());
+        QCOMPARE(session.ends.size(), 0);
+    }
+
+    // A sealed backup: the passphrase typed twice (a slip is told in the
+    // dialog, which stays up), nothing plain left anywhere, and the backup
+    // put back only with the same passphrase.
+    void encryptedBackupGoesAndComesBackWithItsPassphrase()
+    {
+        BackupSession session;
+        QVERIFY(addBulkySubjects(1, 40));
+        const QString target = session.folder.filePath(QStringLiteral("Back/sealed.mdbB"));
+        session.type("Text1", target);
+        control<QCheckBox>(session.window, "Encrypt")->setChecked(true);
+        QString tooShort, weak, mismatch;
+        bool stayedUp = false;
+        whenModal<FrmPassphrase>([&](FrmPassphrase *dialog) {
+            auto *first = control<QLineEdit>(dialog, "Passphrase");
+            auto *again = control<QLineEdit>(dialog, "PassphraseAgain");
+            QCOMPARE(first->echoMode(), QLineEdit::Password);
+            QTest::keyClicks(first, QStringLiteral("abc123"));
+            QTest::keyClicks(again, QStringLiteral("abc123"));
+            click(dialog, "AcceptButton");
+            tooShort = control<QLabel>(dialog, "Problem")->text();
+            first->clear();
+            QTest::keyClicks(first, QStringLiteral("aaaaaaaa"));
+            weak = control<QLabel>(dialog, "Strength")->text();
+            first->clear();
+            again->clear();
+            typeText(first, kPassphrase);
+            typeText(again, kPassphrase + QStringLiteral("!"));
+            QTest::keyClick(again, Qt::Key_Return);
+            mismatch = control<QLabel>(dialog, "Problem")->text();
+            stayedUp = dialog->isVisible();
+            QCOMPARE(QApplication::focusWidget(), again);
+            again->clear();
+            typeText(again, kPassphrase);
+            QTest::keyClick(again, Qt::Key_Return);
+        });
+        session.scripted.expectMessage();
+        click(session.window, "VisualButtonEx2");
+        QCOMPARE(tooShort, QStringLiteral("رمز باید دست‌کم ۸ نویسه باشد."));
+        QVERIFY2(weak.contains(QStringLiteral("ضعیف")), qPrintable(weak));
+        QVERIFY2(mismatch.startsWith(QStringLiteral("دو رمز یکسان نیستند")), qPrintable(mismatch));
+        QVERIFY(stayedUp);
+        QCOMPARE(session.lastMessage(), BackupText::BackupMade);
+        QCOMPARE(session.ends.size(), 1);
+        const QByteArray sealed = readFile(target);
+        QVERIFY(sealed.startsWith("QVSEALED"));
+        QVERIFY(!sealed.contains("SQLite format 3"));
+        QVERIFY(SealedBackup::verify(target, kPassphrase.toUtf8()).ok());
+        QCOMPARE(lastAuditEntry(AuditTrail::Action::Backup).details, target + QStringLiteral(" (encrypted)"));
+        for (const QString &folder : {session.folder.path(), session.folder.filePath(QStringLiteral("Back"))})
+            QCOMPARE(temporariesIn(folder), QStringList());
+
+        QVERIFY(addBulkySubjects(100, 7));
+        Frmbackup again;
+        QSignalSpy ends(&again, &Frmbackup::programEnds);
+        again.show();
+        control<QLineEdit>(again, "Text2")->setText(target);
+        session.scripted.expectQuestion(true);
+        answerPassphrase(kPassphrase);
+        session.scripted.expectMessage();
+        click(again, "VisualButtonEx3");
+        QCOMPARE(session.lastMessage(), BackupText::Restored);
+        QCOMPARE(ends.size(), 1);
+        QCOMPARE(temporariesIn(session.folder.path()), QStringList());
+        QCOMPARE(Store::openDatabase().status, Store::OpenStatus::Opened);
+        QCOMPARE(subjects(), 40);
+        QCOMPARE(lastAuditEntry(AuditTrail::Action::Restore).details, target);
+        QVERIFY(AuditTrail::verify(Store::database()).whole);
+    }
+
+    // A wrong passphrase, a byte changed in each part of the file, a file
+    // cut short or grown: each refused by name, the database byte for byte
+    // as it was, and no plain copy left behind.
+    void encryptedBackupRefusedUnlessWhole_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<qint64>("at");
+        QTest::addColumn<QString>("told");
+        const QString wrong = QStringLiteral("رمز واردشده درست نیست");
+        const QString damaged = QStringLiteral("دست‌کاری شده یا آسیب دیده است");
+        const QString cut = QStringLiteral("ناقص است");
+        const qint64 header = SealedBackup::kHeaderSize;
+        const qint64 sealedBlock = SealedBackup::kBlockSize + 17;
+        QTest::newRow("wrong passphrase") << QStringLiteral("passphrase") << qint64(0) << wrong;
+        QTest::newRow("magic") << QStringLiteral("flip") << qint64(0) << QStringLiteral("این فایل نسخه پشتیبان این برنامه نیست");
+        QTest::newRow("version") << QStringLiteral("flip") << qint64(8) << QStringLiteral("نمی‌شناسد");
+        QTest::newRow("memory limit") << QStringLiteral("flip") << qint64(19) << damaged;
+        QTest::newRow("salt") << QStringLiteral("flip") << qint64(30) << damaged;
+        QTest::newRow("plaintext length") << QStringLiteral("flip") << qint64(44) << damaged;
+        QTest::newRow("stream header") << QStringLiteral("flip") << qint64(60) << damaged;
+        QTest::newRow("checksum") << QStringLiteral("flip") << qint64(100) << damaged;
+        // The key check cannot tell a changed byte from another passphrase.
+        QTest::newRow("key check") << QStringLiteral("flip") << qint64(120) << wrong;
+        QTest::newRow("first block") << QStringLiteral("flip") << header + 5 << damaged;
+        QTest::newRow("second block") << QStringLiteral("flip") << header + sealedBlock + 900 << damaged;
+        QTest::newRow("last byte") << QStringLiteral("flip") << qint64(-1) << damaged;
+        QTest::newRow("cut inside the header") << QStringLiteral("cut") << qint64(100) << cut;
+        QTest::newRow("cut after the header") << QStringLiteral("cut") << header << cut;
+        QTest::newRow("cut at a block's end") << QStringLiteral("cut") << header + sealedBlock << cut;
+        QTest::newRow("cut inside the second block") << QStringLiteral("cut") << header + sealedBlock + 5000 << cut;
+        QTest::newRow("one byte short") << QStringLiteral("cut") << qint64(-1) << cut;
+        QTest::newRow("a byte appended") << QStringLiteral("append") << qint64(0) << damaged;
+    }
+    void encryptedBackupRefusedUnlessWhole()
+    {
+        QFETCH(QString, change);
+        QFETCH(qint64, at);
+        QFETCH(QString, told);
+        BackupSession session;
+        QVERIFY(addBulkySubjects(1, 1000));
+        const QString backup = session.folder.filePath(QStringLiteral("Back/sealed.mdbB"));
+        QString error;
+        QVERIFY2(Backup::backupStoreSealed(backup, kPassphrase.toUtf8(), &error), qPrintable(error));
+        QByteArray bytes = readFile(backup);
+        QVERIFY(bytes.size() > SealedBackup::kHeaderSize + 3 * SealedBackup::kBlockSize);
+        const qint64 place = at < 0 ? bytes.size() + at : at;
+        if (change == u"flip")
+            bytes[place] = char(bytes.at(place) ^ 0x01);
+        else if (change == u"cut")
+            bytes.truncate(place);
+        else if (change == u"append")
+            bytes.append('\0');
+        const QString source = session.folder.filePath(QStringLiteral("Back/changed.mdbB"));
+        QVERIFY(writeFile(source, bytes));
+
+        const QByteArray before = readFile(session.database());
+        session.type("Text2", source);
+        session.scripted.expectQuestion(true);
+        if (SealedBackup::isSealed(source))
+            answerPassphrase(change == u"passphrase" ? QStringLiteral("another passphrase") : kPassphrase);
+        session.scripted.expectMessage();
+        click(session.window, "VisualButtonEx3");
+        QVERIFY2(session.lastMessage().contains(told), qPrintable(session.lastMessage()));
+        QVERIFY(session.lastMessage().contains(source));
+        QVERIFY2(!hasLatinBesides(session.lastMessage(), {source}), qPrintable(session.lastMessage()));
+        QCOMPARE(readFile(session.database()), before);
+        QCOMPARE(session.ends.size(), 0);
+        QCOMPARE(QDir(QFileInfo(session.database()).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("DBQORV.mdb")});
+        QCOMPARE(temporariesIn(session.folder.path()), QStringList());
+        QCOMPARE(subjects(), 1000);
+    }
+
+    // Turning the passphrase dialog away writes nothing and restores nothing.
+    void passphraseDialogTurnedAwayChangesNothing()
+    {
+        BackupSession session;
+        const QString target = session.folder.filePath(QStringLiteral("Back/sealed.mdbB"));
+        session.type("Text1", target);
+        control<QCheckBox>(session.window, "Encrypt")->setChecked(true);
+        whenModal<FrmPassphrase>([](FrmPassphrase *dialog) {
+            typeText(control<QLineEdit>(dialog, "Passphrase"), kPassphrase);
+            QTest::keyClick(control<QLineEdit>(dialog, "Passphrase"), Qt::Key_Escape);
+        });
+        click(session.window, "VisualButtonEx2");
+        QCOMPARE(QDir(session.folder.filePath(QStringLiteral("Back"))).entryList(QDir::Files | QDir::Hidden), QStringList());
+        QCOMPARE(session.ends.size(), 0);
+
+        QString error;
+        QVERIFY2(Backup::backupStoreSealed(target, kPassphrase.toUtf8(), &error), qPrintable(error));
+        QVERIFY(addBulkySubjects(1, 3));
+        const QByteArray before = readFile(session.database());
+        session.type("Text2", target);
+        session.scripted.expectQuestion(true);
+        whenModal<FrmPassphrase>([](FrmPassphrase *dialog) { click(dialog, "CancelButton"); });
+        session.scripted.expectMessage();
+        click(session.window, "VisualButtonEx3");
+        QCOMPARE(session.lastMessage(), BackupText::NotRestored);
+        QCOMPARE(readFile(session.database()), before);
         QCOMPARE(session.ends.size(), 0);
     }
 
