@@ -3,10 +3,15 @@
 alone, written from the documented layout): a database made from the
 program's schema, and files at the edges of the block size.
 
-Environment: SEALTOOL (the backup_sealtool executable), SCHEMA (data/schema.sql).
+The program's own encrypted backup (quorvel --backup FILE --passphrase-fd 0)
+is read the same way.
+
+Environment: SEALTOOL (the backup_sealtool executable), SCHEMA (data/schema.sql),
+QUORVEL (the built program).
 """
 
 import os
+import shutil
 import sqlite3
 import subprocess
 import sys
@@ -17,6 +22,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 READER = os.path.join(HERE, "sealed_reader.py")
 SEALTOOL = os.environ["SEALTOOL"]
 SCHEMA = os.environ["SCHEMA"]
+QUORVEL = os.environ["QUORVEL"]
 PASSPHRASE = "گذرواژهٔ پشتیبان ۱۴۰۳ backup".encode("utf-8")
 BLOCK = 65536
 
@@ -77,6 +83,33 @@ class SealedReadByPyNaCl(unittest.TestCase):
         self.assertEqual(db.execute("PRAGMA integrity_check").fetchall(), [("ok",)])
         self.assertEqual(db.execute('SELECT COUNT(*) FROM "ide" JOIN "Answer" USING ("Code")').fetchone(), (800,))
         db.close()
+
+    def test_reader_opens_the_programs_own_backup(self):
+        folder = self.path("program")
+        os.makedirs(os.path.join(folder, "DBQORV"), mode=0o700)
+        os.chmod(folder, 0o700)
+        shutil.copy(QUORVEL, folder)
+        database = os.path.join(folder, "DBQORV", "DBQORV.mdb")
+        make_database(database)
+        os.chmod(database, 0o600)
+        backup = self.path("nightly.mdbB")
+        done = subprocess.run([os.path.join(folder, "quorvel"), "--backup", backup, "--passphrase-fd", "0"],
+                              input=PASSPHRASE + b"\n", capture_output=True, cwd=folder, start_new_session=True,
+                              env=dict(os.environ, QT_QPA_PLATFORM="offscreen"))
+        self.assertEqual(done.returncode, 0, done.stderr.decode())
+        read = self.path("nightly.read")
+        done = run([sys.executable, READER, backup, read], PASSPHRASE)
+        self.assertEqual(done.returncode, 0, done.stderr.decode())
+        db = sqlite3.connect(read)
+        self.assertEqual(db.execute("PRAGMA integrity_check").fetchall(), [("ok",)])
+        original = sqlite3.connect(database)
+        for table in ("ide", "Answer", "QU"):
+            with self.subTest(table=table):
+                query = f'SELECT * FROM "{table}" ORDER BY 1'
+                self.assertEqual(db.execute(query).fetchall(), original.execute(query).fetchall())
+        self.assertEqual(db.execute('SELECT "Action", "Details" FROM "AuditTrail"').fetchall(), [])
+        db.close()
+        original.close()
 
     def test_wrong_passphrase_leaves_no_file(self):
         plain = self.path("plain")
