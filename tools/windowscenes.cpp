@@ -15,7 +15,11 @@
 #include "app/exitpro.h"
 #include "app/about.h"
 #include "app/frmskin.h"
+#include "auditwindow/frmaudittrail.h"
 #include "backup/frmbackup.h"
+#include "backup/frmpassphrase.h"
+#include "store/audittrail.h"
+#include "ui/skin.h"
 #include "registry/frmcode.h"
 #include "scoring/frmklid.h"
 #include "preview/reportpreview.h"
@@ -25,6 +29,7 @@
 #include "ui/prompts.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -191,6 +196,41 @@ void showBackupWindow(const WindowScenes::Shown &shown)
     });
     backup.findChild<QPushButton *>(QStringLiteral("VisualButtonEx2"))->click();
     setPrompts(previous);
+}
+
+// The backup window asked to encrypt, and the passphrase dialogs: a new
+// passphrase with its strength, a slip in the second box, and a backup opened.
+void showEncryptedBackup(const WindowScenes::Shown &shown)
+{
+    Frmbackup backup;
+    backup.findChild<QCheckBox *>(QStringLiteral("Encrypt"))->setChecked(true);
+    present(shown, &backup, QStringLiteral("frmbackup-encrypt"));
+    Skin skin;
+    skin.load(SkinFileForTheme(ReadNumber(backup.findChild<QLineEdit *>(QStringLiteral("Text3"))->text())));
+    const QString file = QDir::current().filePath(QStringLiteral("Back/backup.mdbB"));
+    {
+        FrmPassphrase seal(FrmPassphrase::Purpose::Seal, file, skin, &backup);
+        seal.findChild<QLineEdit *>(QStringLiteral("Passphrase"))->setText(QStringLiteral("باغ انار ۱۴۰۳"));
+        present(shown, &seal, QStringLiteral("frmpassphrase-seal"));
+        seal.findChild<QLineEdit *>(QStringLiteral("PassphraseAgain"))->setText(QStringLiteral("باغ انار"));
+        seal.findChild<QPushButton *>(QStringLiteral("AcceptButton"))->click();
+        present(shown, &seal, QStringLiteral("frmpassphrase-mismatch"));
+    }
+    FrmPassphrase open(FrmPassphrase::Purpose::Open, file, skin, &backup);
+    present(shown, &open, QStringLiteral("frmpassphrase-open"));
+}
+
+// The audit trail after a morning's work at two desks.
+void showAuditTrail(const WindowScenes::Shown &shown)
+{
+    AuditTrail::record(AuditTrail::Action::Register, QStringLiteral("1024"), QString());
+    AuditTrail::record(AuditTrail::Action::Answer, QStringLiteral("1024"), QStringLiteral("3: 2 → 3"));
+    AuditTrail::record(AuditTrail::Action::Score, QStringLiteral("1024"), QStringLiteral("Nomre: 57 → 61"));
+    AuditTrail::record(AuditTrail::Action::Export, QString(), QStringLiteral("xlsx → /home/clinic/exports/scores.xlsx"));
+    AuditTrail::record(AuditTrail::Action::Delete, QStringLiteral("2004"), QString());
+    AuditTrail::record(AuditTrail::Action::Backup, QString(), QStringLiteral("/home/clinic/Back/backup.mdbB (encrypted)"));
+    FrmAuditTrail trail;
+    present(shown, &trail, QStringLiteral("frmaudittrail"));
 }
 
 // The analysis window over the sample subjects, each given a complete answer
@@ -362,6 +402,8 @@ bool WindowScenes::showAll(int theme, const Shown &shown, const QString &pdfFold
     }
     showAnalysis(shown, pdfFolder);
     showAnswerLinks(shown);
+    showAuditTrail(shown);
+    showEncryptedBackup(shown);
     showBackupWindow(shown);
     Store::closeDatabase();
     QDir::setCurrent(previous);

@@ -23,6 +23,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 
 namespace {
@@ -83,6 +84,21 @@ QDate solarDate(const QString &typed)
     return Module7::SolarToGregorian(year, month, day);
 }
 
+// The details hold paths and "field: old → new": they read left to right, at the cell's right edge.
+class LeftToRightCells : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->direction = Qt::LeftToRight;
+        option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
+    }
+};
+
 }  // namespace
 
 FrmAuditTrail::FrmAuditTrail(QWidget *parent) : QWidget(parent, Qt::Window)
@@ -131,21 +147,21 @@ void FrmAuditTrail::buildFilterPanel()
         box->setParent(panel);
         box->setObjectName(name);
         box->setGeometry(right - boxWidth, 12, boxWidth, 28);
-        right -= boxWidth + 14;
+        right -= boxWidth + 10;
     };
     CodeFilter = new QLineEdit;
-    place(QStringLiteral("CodeFilter"), FrmAuditTrailText::CodeCaption, CodeFilter, 86, 110);
+    place(QStringLiteral("CodeFilter"), FrmAuditTrailText::CodeCaption, CodeFilter, 86, 90);
     ActionFilter = new QComboBox;
     ActionFilter->addItem(FrmAuditTrailText::AllActions, QString());
     for (const QString &action : AuditTrail::Action::all())
         ActionFilter->addItem(AuditTrailText::actionName(action), action);
-    place(QStringLiteral("ActionFilter"), FrmAuditTrailText::ActionCaption, ActionFilter, 84, 150);
+    place(QStringLiteral("ActionFilter"), FrmAuditTrailText::ActionCaption, ActionFilter, 84, 130);
     FromDate = new QLineEdit;
     FromDate->setToolTip(FrmAuditTrailText::DateHelp);
-    place(QStringLiteral("FromDate"), FrmAuditTrailText::FromCaption, FromDate, 66, 100);
+    place(QStringLiteral("FromDate"), FrmAuditTrailText::FromCaption, FromDate, 66, 88);
     ToDate = new QLineEdit;
     ToDate->setToolTip(FrmAuditTrailText::DateHelp);
-    place(QStringLiteral("ToDate"), FrmAuditTrailText::ToCaption, ToDate, 62, 100);
+    place(QStringLiteral("ToDate"), FrmAuditTrailText::ToCaption, ToDate, 62, 88);
     for (QLineEdit *date : {FromDate, ToDate})
         date->setLayoutDirection(Qt::LeftToRight);
     ShowEntries = PanelButton(panel, QStringLiteral("ShowEntries"), FrmAuditTrailText::Show,
@@ -173,6 +189,7 @@ void FrmAuditTrail::buildList()
     for (int column = 0; column < 6; ++column)
         Entries->setColumnWidth(column, widths[column]);
     Entries->horizontalHeader()->setStretchLastSection(true);
+    Entries->setItemDelegateForColumn(6, new LeftToRightCells(Entries));
 }
 
 void FrmAuditTrail::buildCommandPanel()

@@ -15,8 +15,7 @@
 
 namespace {
 
-constexpr QChar kFirstStrongIsolate(0x2068);
-constexpr QChar kPopDirectionalIsolate(0x2069);
+constexpr int kTextWidth = 440;
 
 const QString kSealExplanation = QStringLiteral(
     "نسخهٔ پشتیبان با این رمز رمزگذاری می‌شود و بدون آن به هیچ راهی باز نمی‌شود: رمز فراموش‌شده را نمی‌توان "
@@ -59,11 +58,20 @@ FrmPassphrase::FrmPassphrase(Purpose purpose, const QString &file, const Skin &s
     Explanation->setFont(nazaninFont(12));
     Explanation->setWordWrap(true);
     Explanation->setTextFormat(Qt::PlainText);
-    // The file's path reads left to right inside the Persian sentence.
-    Explanation->setText((purpose == Purpose::Seal ? kSealExplanation : kOpenExplanation) + QLatin1Char('\n')
-                         + kFirstStrongIsolate + file + kPopDirectionalIsolate);
-    Explanation->setMinimumWidth(440);
+    Explanation->setText(purpose == Purpose::Seal ? kSealExplanation : kOpenExplanation);
+    Explanation->setFixedWidth(kTextWidth);
     layout->addWidget(Explanation);
+    // The file's path reads left to right; a long one loses its middle, shown whole when pointed at.
+    FileName = new QLabel(this);
+    FileName->setObjectName(QStringLiteral("FileName"));
+    FileName->setFont(arialFont(10));
+    FileName->setLayoutDirection(Qt::LeftToRight);
+    FileName->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    FileName->setTextFormat(Qt::PlainText);
+    FileName->setFixedWidth(kTextWidth);
+    FileName->setText(FileName->fontMetrics().elidedText(file, Qt::ElideMiddle, kTextWidth - 4));
+    FileName->setToolTip(file);
+    layout->addWidget(FileName);
 
     auto *rows = new QGridLayout;
     rows->setHorizontalSpacing(SkinLabel::kGap * 2);

@@ -36,6 +36,7 @@ private:
     Purpose m_purpose;
     QByteArray m_passphrase;
     QLabel *Explanation = nullptr;
+    QLabel *FileName = nullptr;
     SkinLabel *PassphraseCaption = nullptr;
     QLineEdit *Passphrase = nullptr;
     SkinLabel *AgainCaption = nullptr;
