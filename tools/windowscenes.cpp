@@ -210,6 +210,9 @@ void showEncryptedBackup(const WindowScenes::Shown &shown)
     const QString file = QDir::current().filePath(QStringLiteral("Back/backup.mdbB"));
     {
         FrmPassphrase seal(FrmPassphrase::Purpose::Seal, file, skin, &backup);
+        // Typed once the dialog is up, as the operator types it.
+        seal.show();
+        QTest::qWait(20);
         seal.findChild<QLineEdit *>(QStringLiteral("Passphrase"))->setText(QStringLiteral("باغ انار ۱۴۰۳"));
         present(shown, &seal, QStringLiteral("frmpassphrase-seal"));
         seal.findChild<QLineEdit *>(QStringLiteral("PassphraseAgain"))->setText(QStringLiteral("باغ انار"));

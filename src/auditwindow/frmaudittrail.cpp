@@ -137,31 +137,30 @@ void FrmAuditTrail::buildFilterPanel()
 {
     QFrame *panel = Panel(this, QStringLiteral("Frame1"), QRect(kMargin, 50, kWidth - 2 * kMargin, 52));
     int right = panel->width() - kInner;
-    // Caption and box pairs from the right, as the eye reads them.
-    auto place = [&](const QString &name, const QString &caption, QWidget *box, int captionWidth, int boxWidth) {
+    // Caption and box pairs from the right, as the eye reads them: each caption hugs its own box.
+    auto place = [&](const QString &name, const QString &caption, QWidget *box, int boxWidth) {
         auto *label = new SkinLabel(name + QStringLiteral("Caption"), caption, panel);
         label->setFont(nazaninFont(11, true));
-        label->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
-        label->setGeometry(right - captionWidth, 12, captionWidth, 28);
-        right -= captionWidth + 4;
+        const int captionWidth = QFontMetrics(label->font()).horizontalAdvance(caption) + 2;
         box->setParent(panel);
         box->setObjectName(name);
-        box->setGeometry(right - boxWidth, 12, boxWidth, 28);
-        right -= boxWidth + 10;
+        box->setGeometry(right - captionWidth - SkinLabel::kGap - boxWidth, 12, boxWidth, 28);
+        label->standBeside(box);
+        right = box->x() - 18;
     };
     CodeFilter = new QLineEdit;
-    place(QStringLiteral("CodeFilter"), FrmAuditTrailText::CodeCaption, CodeFilter, 86, 90);
+    place(QStringLiteral("CodeFilter"), FrmAuditTrailText::CodeCaption, CodeFilter, 96);
     ActionFilter = new QComboBox;
     ActionFilter->addItem(FrmAuditTrailText::AllActions, QString());
     for (const QString &action : AuditTrail::Action::all())
         ActionFilter->addItem(AuditTrailText::actionName(action), action);
-    place(QStringLiteral("ActionFilter"), FrmAuditTrailText::ActionCaption, ActionFilter, 84, 130);
+    place(QStringLiteral("ActionFilter"), FrmAuditTrailText::ActionCaption, ActionFilter, 140);
     FromDate = new QLineEdit;
     FromDate->setToolTip(FrmAuditTrailText::DateHelp);
-    place(QStringLiteral("FromDate"), FrmAuditTrailText::FromCaption, FromDate, 66, 88);
+    place(QStringLiteral("FromDate"), FrmAuditTrailText::FromCaption, FromDate, 90);
     ToDate = new QLineEdit;
     ToDate->setToolTip(FrmAuditTrailText::DateHelp);
-    place(QStringLiteral("ToDate"), FrmAuditTrailText::ToCaption, ToDate, 62, 88);
+    place(QStringLiteral("ToDate"), FrmAuditTrailText::ToCaption, ToDate, 90);
     for (QLineEdit *date : {FromDate, ToDate})
         date->setLayoutDirection(Qt::LeftToRight);
     ShowEntries = PanelButton(panel, QStringLiteral("ShowEntries"), FrmAuditTrailText::Show,

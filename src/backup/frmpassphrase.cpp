@@ -36,6 +36,8 @@ SkinLabel *caption(QWidget *parent, const QString &name, const QString &text, QL
 {
     auto *label = new SkinLabel(name, text, parent);
     label->setFont(nazaninFont(12, true));
+    // Beside its own box, whatever the other caption's length.
+    label->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
     label->nameBox(box);
     return label;
 }
