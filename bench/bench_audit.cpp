@@ -10,11 +10,26 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QSqlQuery>
 
 namespace {
 
 // Codes of subjects the benchmarks add, clear of the database's own.
 int nextCode = 5000000;
+
+qint64 trailEntries()
+{
+    QSqlQuery query(Store::database());
+    return query.exec(QStringLiteral("SELECT COUNT(*) FROM \"AuditTrail\"")) && query.next() ? query.value(0).toLongLong() : -1;
+}
+
+// Fails the run when the trail did not gain one entry per write with it, or any without it.
+void expectEntries(benchmark::State &state, bool trail, qint64 before)
+{
+    const qint64 added = trailEntries() - before;
+    if (added != (trail ? qint64(state.iterations()) : 0))
+        state.SkipWithError("the trail did not gain one entry per audited write");
+}
 
 QString freshCode()
 {
@@ -40,9 +55,11 @@ bool registerSubject(const QString &code, bool trail)
 void BM_Register(benchmark::State &state)
 {
     const bool trail = state.range(0) != 0;
+    const qint64 before = trailEntries();
     for (auto _ : state)
         if (!registerSubject(freshCode(), trail))
             state.SkipWithError("registration failed");
+    expectEntries(state, trail, before);
 }
 
 // One answer changed in the test window's record set, which records the item's old and new value.
@@ -54,18 +71,22 @@ void BM_Answer(benchmark::State &state)
         answer.setAudit({{}, AuditTrail::Action::Answer, {QStringLiteral("7")}});
     if (!answer.filterBy(QStringLiteral("Code"), benchCode(kBenchSubjects / 2)) || answer.count() != 1)
         state.SkipWithError("the subject's answers were not found");
-    int value = 1;
+    // Each commit changes the item, so each is a change the trail records.
+    int value = answer.fieldText(QStringLiteral("7")).toInt();
+    const qint64 before = trailEntries();
     for (auto _ : state) {
         value = value % 4 + 1;
         if (!answer.setField(QStringLiteral("7"), QString::number(value)) || !answer.commit())
             state.SkipWithError("commit failed");
     }
+    expectEntries(state, trail, before);
 }
 
 // A subject and its answers deleted together, as the lookup window deletes them.
 void BM_Delete(benchmark::State &state)
 {
     const bool trail = state.range(0) != 0;
+    const qint64 before = trailEntries();
     for (auto _ : state) {
         state.PauseTiming();
         const QString code = freshCode();
@@ -80,6 +101,7 @@ void BM_Delete(benchmark::State &state)
             || (trail && !transaction.record(AuditTrail::Action::Delete, code)) || !transaction.commit())
             state.SkipWithError("deletion failed");
     }
+    expectEntries(state, trail, before);
 }
 
 // A trail as long as the register, as a clinic's would be after its subjects were registered.
@@ -100,10 +122,11 @@ bool fillTrail()
 
 }  // namespace
 
-// Each write with the trail (1) right after the same write without it (0).
-BENCHMARK(BM_Register)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(BM_Answer)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(BM_Delete)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5);
+// Each write with the trail (1) right after the same write without it (0),
+// twice over: the disk's syncs vary more from run to run than the trail costs.
+BENCHMARK(BM_Register)->Arg(0)->Arg(1)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_Answer)->Arg(0)->Arg(1)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_Delete)->Arg(0)->Arg(1)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 int main(int argc, char **argv)
 {
