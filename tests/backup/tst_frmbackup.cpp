@@ -580,10 +580,12 @@ private slots:
         control<QCheckBox>(session.window, "Encrypt")->setChecked(true);
         QString tooShort, weak, mismatch;
         bool stayedUp = false;
+        bool focusOnSecond = false;
+        bool masked = false;
         whenModal<FrmPassphrase>([&](FrmPassphrase *dialog) {
             auto *first = control<QLineEdit>(dialog, "Passphrase");
             auto *again = control<QLineEdit>(dialog, "PassphraseAgain");
-            QCOMPARE(first->echoMode(), QLineEdit::Password);
+            masked = first->echoMode() == QLineEdit::Password && again->echoMode() == QLineEdit::Password;
             QTest::keyClicks(first, QStringLiteral("abc123"));
             QTest::keyClicks(again, QStringLiteral("abc123"));
             click(dialog, "AcceptButton");
@@ -598,7 +600,8 @@ private slots:
             QTest::keyClick(again, Qt::Key_Return);
             mismatch = control<QLabel>(dialog, "Problem")->text();
             stayedUp = dialog->isVisible();
-            QCOMPARE(QApplication::focusWidget(), again);
+            // The slip is in the second box, where the dialog puts the cursor.
+            focusOnSecond = dialog->focusWidget() == again;
             again->clear();
             typeText(again, kPassphrase);
             QTest::keyClick(again, Qt::Key_Return);
@@ -609,6 +612,8 @@ private slots:
         QVERIFY2(weak.contains(QStringLiteral("ضعیف")), qPrintable(weak));
         QVERIFY2(mismatch.startsWith(QStringLiteral("دو رمز یکسان نیستند")), qPrintable(mismatch));
         QVERIFY(stayedUp);
+        QVERIFY(focusOnSecond);
+        QVERIFY(masked);
         QCOMPARE(session.lastMessage(), BackupText::BackupMade);
         QCOMPARE(session.ends.size(), 1);
         const QByteArray sealed = readFile(target);
