@@ -4,6 +4,7 @@
 // takes its name), beside cp followed by an fsync of that one file, in one run.
 #include "backup/backupdatabase.h"
 #include "backup/restore.h"
+#include "backup/sealedcopy.h"
 #include "store/database.h"
 
 #include <benchmark/benchmark.h>
@@ -97,6 +98,28 @@ void BM_Backup(benchmark::State &state)
     state.counters["longest_unpainted_ms"] = double(longestGap);
 }
 
+// The same backup of the open store, sealed with a passphrase: the checked
+// snapshot, sealed from the private plain copy and read back whole before it is named.
+void BM_SealedBackup(benchmark::State &state)
+{
+    if (Store::openDatabase(databasePath()).status != Store::OpenStatus::Opened)
+        state.SkipWithError("the database did not open");
+    const QString target = folder->filePath(QStringLiteral("sealed.mdbB"));
+    qint64 longestGap = 0;
+    for (auto _ : state) {
+        QString error;
+        PaintGaps gaps;
+        if (!Backup::backupStoreSealed(target, QByteArrayLiteral("bench passphrase 1405"), &error,
+                                       [&gaps](qint64, qint64) { return gaps.turn(); }))
+            state.SkipWithError(qPrintable(error));
+        gaps.note();
+        longestGap = qMax(longestGap, gaps.longest());
+    }
+    Store::closeDatabase();
+    state.counters["MB"] = double(QFileInfo(databasePath()).size()) / (1024 * 1024);
+    state.counters["longest_unpainted_ms"] = double(longestGap);
+}
+
 void BM_Restore(benchmark::State &state)
 {
     const QString backup = folder->filePath(QStringLiteral("restore-source.mdbB"));
@@ -133,6 +156,7 @@ void BM_CpThenFsync(benchmark::State &state)
 }  // namespace
 
 BENCHMARK(BM_Backup)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
+BENCHMARK(BM_SealedBackup)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
 BENCHMARK(BM_Restore)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
 BENCHMARK(BM_CpThenFsync)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
 
@@ -142,6 +166,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QTemporaryDir dir;
     folder = &dir;
+    // The plain copy an encrypted backup is sealed from lives in the data folder, here the throw-away one.
+    QDir::setCurrent(dir.path());
     if (!fillDatabase()) {
         fprintf(stderr, "bench_backup: cannot prepare the database\n");
         return 1;
