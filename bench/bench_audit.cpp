@@ -131,15 +131,5 @@ BENCHMARK(BM_Delete)->Arg(0)->Arg(1)->Arg(0)->Arg(1)->Unit(benchmark::kMilliseco
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir dir;
-    QString error;
-    if (!prepareSubjectDatabase(dir, &error) || !fillTrail()) {
-        fprintf(stderr, "bench_audit: cannot prepare the database: %s\n", qPrintable(error));
-        return 1;
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    Store::closeDatabase();
-    return 0;
+    return runOnSubjectDatabase(argc, argv, "bench_audit", fillTrail);
 }

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <functional>
 
 inline int benchSubjects()
 {
@@ -136,12 +137,13 @@ inline bool prepareSubjectDatabase(const QTemporaryDir &folder, QString *error)
 }
 
 // Runs the registered benchmarks on a fresh copy of the database of
-// kBenchSubjects subjects in a throw-away folder; name is the program's, for its error.
-inline int runOnSubjectDatabase(int argc, char **argv, const char *name)
+// kBenchSubjects subjects in a throw-away folder; name is the program's, for
+// its error. prepared, when given, adds to the copy before the runs.
+inline int runOnSubjectDatabase(int argc, char **argv, const char *name, const std::function<bool()> &prepared = {})
 {
     QTemporaryDir dir;
     QString error;
-    if (!prepareSubjectDatabase(dir, &error)) {
+    if (!prepareSubjectDatabase(dir, &error) || (prepared && !prepared())) {
         fprintf(stderr, "%s: cannot prepare the database: %s\n", name, qPrintable(error));
         return 1;
     }

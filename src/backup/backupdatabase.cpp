@@ -32,6 +32,18 @@ QString shownDetail(const QString &detail, const QString &target)
 
 using Snapshot = std::function<Store::CopyOutcome(SafeFile::Writer &out, const CopyProgress &progress)>;
 
+// Runs step on out beside the window, which shows the copy all written
+// meanwhile; false with the writer's cause in *error.
+bool tellingWhile(SafeFile::Writer &out, bool (SafeFile::Writer::*step)(), const CopyProgress &progress, QString *error)
+{
+    const qint64 written = QFileInfo(out.temporaryPath()).size();
+    bool done = false;
+    Store::runTelling([&] { done = (out.*step)(); }, progress, written, written);
+    if (!done)
+        *error = out.errorText();
+    return done;
+}
+
 // Fills out with the snapshot, then finishes and checks it; out is left
 // uncommitted, for the caller to name or to throw away.
 bool writeCheckedCopy(SafeFile::Writer &out, const Snapshot &snapshot, QString *error, const CopyProgress &progress,
@@ -64,14 +76,8 @@ bool writeCheckedCopy(SafeFile::Writer &out, const Snapshot &snapshot, QString *
         }
         return false;
     }
-    // While the disk syncs, the window shows the copy all written.
-    const qint64 written = QFileInfo(out.temporaryPath()).size();
-    bool finished = false;
-    Store::runTelling([&] { finished = out.finish(); }, progress, written, written);
-    if (!finished) {
-        *error = out.errorText();
+    if (!finishWriter(out, progress, error))
         return false;
-    }
     // The bytes come from one snapshot no writer could change; what is left to
     // check is that they are ours and all there, as a restore first checks
     // a backup. (The check of every page reads the whole file once more:
@@ -91,14 +97,7 @@ bool writeBackup(const QString &target, const Snapshot &snapshot, QString *error
     SafeFile::Writer out(target);
     if (!writeCheckedCopy(out, snapshot, error, progress, busy, cancelled))
         return false;
-    const qint64 written = QFileInfo(out.temporaryPath()).size();
-    bool committed = false;
-    Store::runTelling([&] { committed = out.commit(); }, progress, written, written);
-    if (!committed) {
-        *error = out.errorText();
-        return false;
-    }
-    return true;
+    return commitWriter(out, progress, error);
 }
 
 Snapshot storeSnapshot()
@@ -118,6 +117,16 @@ bool backupStore(const QString &target, QString *error, const CopyProgress &prog
     // Only a backup that was made is recorded: the store then holds one entry more than its backup.
     AuditTrail::record(AuditTrail::Action::Backup, {}, target);
     return true;
+}
+
+bool finishWriter(SafeFile::Writer &out, const CopyProgress &progress, QString *error)
+{
+    return tellingWhile(out, &SafeFile::Writer::finish, progress, error);
+}
+
+bool commitWriter(SafeFile::Writer &out, const CopyProgress &progress, QString *error)
+{
+    return tellingWhile(out, &SafeFile::Writer::commit, progress, error);
 }
 
 bool writeStoreCopy(SafeFile::Writer &out, QString *error, const CopyProgress &progress, bool *busy, bool *cancelled)

@@ -26,6 +26,11 @@ bool backupStore(const QString &target, QString *error, const CopyProgress &prog
 bool writeStoreCopy(SafeFile::Writer &out, QString *error, const CopyProgress &progress = {}, bool *busy = nullptr,
                     bool *cancelled = nullptr);
 
+// Syncs and closes out, or renames it over its target, while the window
+// goes on painting and shows the copy all written; false with the cause in *error.
+bool finishWriter(SafeFile::Writer &out, const CopyProgress &progress, QString *error);
+bool commitWriter(SafeFile::Writer &out, const CopyProgress &progress, QString *error);
+
 // The same for the database file at database, open in this process or not.
 bool backupDatabase(const QString &database, const QString &target, QString *error, const CopyProgress &progress = {},
                     bool *busy = nullptr, bool *cancelled = nullptr);

@@ -8,7 +8,6 @@
 #include "store/safefile.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 namespace Backup {
 
@@ -86,43 +85,35 @@ bool backupStoreSealed(const QString &target, const QByteArray &passphrase, QStr
         *error = out.errorText();
         return false;
     }
-    const SealedBackup::Result sealed = SealedBackup::seal(plain.temporaryPath(), out, passphrase, progress);
-    if (sealed.outcome == SealedBackup::Outcome::Cancelled) {
-        if (cancelled)
+    // The operator's stop is told by *cancelled, not as an error.
+    const auto stoppedByOperator = [cancelled](const SealedBackup::Result &result) {
+        const bool stopped = result.outcome == SealedBackup::Outcome::Cancelled;
+        if (stopped && cancelled)
             *cancelled = true;
+        return stopped;
+    };
+    const SealedBackup::Result sealed = SealedBackup::seal(plain.temporaryPath(), out, passphrase, progress);
+    if (stoppedByOperator(sealed))
         return false;
-    }
     if (!sealed.ok()) {
         *error = sealed.outcome == SealedBackup::Outcome::WriteFailed && !out.errorText().isEmpty()
                      ? out.errorText()
                      : sealedRefusal(sealed, target);
         return false;
     }
-    const qint64 written = QFileInfo(plain.temporaryPath()).size();
-    bool finished = false;
-    Store::runTelling([&] { finished = out.finish(); }, progress, written, written);
-    if (!finished) {
-        *error = out.errorText();
+    if (!finishWriter(out, progress, error))
         return false;
-    }
     // What reached the disk opens with this passphrase, block by block, before it is named.
     const SealedBackup::Result readBack = SealedBackup::verify(out.temporaryPath(), passphrase, checking(progress));
-    if (readBack.outcome == SealedBackup::Outcome::Cancelled) {
-        if (cancelled)
-            *cancelled = true;
+    if (stoppedByOperator(readBack))
         return false;
-    }
     if (!readBack.ok()) {
         *error = Causes::joinLines({QStringLiteral("نسخهٔ پشتیبان پس از نوشتن بررسی شد و سالم نبود، پس نگه داشته نشد."),
                                     sealedRefusal(readBack, target)});
         return false;
     }
-    bool committed = false;
-    Store::runTelling([&] { committed = out.commit(); }, progress, written, written);
-    if (!committed) {
-        *error = out.errorText();
+    if (!commitWriter(out, progress, error))
         return false;
-    }
     AuditTrail::record(AuditTrail::Action::Backup, {}, target + QStringLiteral(" (encrypted)"));
     return true;
 }
